@@ -1,0 +1,34 @@
+// Run-time error stops and the prompts on row 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class Console;
+
+// Thrown to end the program; caught once, in programs/ (and by tests). `status` is the exit status;
+// `message` the row-0 line of an error stop, echoed to standard error once the terminal is
+// restored.
+struct ProgramEnd {
+  int status = 0;
+  std::string message;
+};
+
+// Clears row 0, writes "Proc PROCEDURE line LINE, MESSAGE" there and ends the program (status 1).
+[[noreturn]] void ErrorStop(Console& console, std::string_view procedure, int line,
+                            std::string_view message);
+// The error stop for a damaged file: "..., corrupt file NAME".
+[[noreturn]] void CorruptFileStop(Console& console, std::string_view procedure, int line,
+                                  std::string_view file);
+
+// Clears row 0, writes "Proc PROCEDURE line LINE, MESSAGE" and "Retry? (Y/N)" at (0, 65), and waits
+// for Y, y, N or n (other keys are ignored). Y blanks row 0 and returns; N is an error stop with
+// the same line.
+void RetryPrompt(Console& console, std::string_view procedure, int line, std::string_view message);
+// The open-error prompt: the message "open error FILE (ERRNO)".
+void OpenErrorPrompt(Console& console, std::string_view procedure, int line, std::string_view file,
+                     int error_number);
+
+}  // namespace console

@@ -1,0 +1,32 @@
+// The printer: where the report's bytes go. ZEP_PRINTER names it: unset or empty means "|lp", a
+// value starting with '|' is a shell command that reads the report on its standard input, and
+// anything else is a file or device opened for appending.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace console {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Opens the printer (or starts its command) unless it is open. False, with errno in
+  // `error_number`, when that fails.
+  virtual bool Open(int* error_number) = 0;
+  virtual bool IsOpen() const = 0;
+  // Offers `size` bytes; returns how many the printer accepted (at least 1), or -1 with errno in
+  // `error_number` when it refused (EINTR is retried inside).
+  virtual long Write(const char* data, size_t size, int* error_number) = 0;
+  // Closes the printer after a refusal, so that the next Open starts it again.
+  virtual void Reset() = 0;
+  // Ends the report: closes the printer and, for a command, waits for it. False when the command
+  // ended with a failure status.
+  virtual bool Finish() = 0;
+};
+
+// The printer that ZEP_PRINTER names.
+std::unique_ptr<Printer> PrinterFromEnvironment();
+
+}  // namespace console

@@ -1,0 +1,83 @@
+// The one screen: an 80 x 25 store of cells (a code page 437 character and a PC attribute each),
+// with the current colour setting and the cursor. Every drawing routine works on this store; a
+// terminal only shows it. Writes outside the screen are clipped, never stored.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;  // background in the high four bits, foreground in the low four
+  bool operator==(const Cell&) const = default;
+};
+
+enum class FrameStyle { kSingle, kDouble };
+
+// A colour setting such as "W+/N, N/W": the standard pair, then the enhanced pair after a comma.
+struct ColourSetting {
+  std::string text;          // as set (the empty text stands for the default)
+  uint8_t standard = 0x07;   // light grey on black
+  uint8_t enhanced = 0x70;   // black on light grey
+};
+// Parses a colour setting text; the empty text gives the default. Unknown letters count as black.
+ColourSetting ParseColourSetting(std::string_view text);
+// One colour pair such as "W+/N" as an attribute byte.
+uint8_t ParseColourPair(std::string_view pair);
+
+class Screen {
+ public:
+  Screen();
+
+  // --- colours
+  // Sets the colour setting; "" restores the default. Returns the previous setting's text.
+  std::string SetColor(std::string_view setting);
+  const std::string& Color() const { return colour_.text; }
+  uint8_t StandardAttr() const { return colour_.standard; }
+  uint8_t EnhancedAttr() const { return colour_.enhanced; }
+
+  // --- drawing, in the standard colour unless an attribute is given
+  void Clear();  // the whole screen blank; cursor to (0, 0)
+  // Writes `text` at (row, col); the cursor ends just after it.
+  void Say(int row, int col, std::string_view text);
+  void Say(int row, int col, std::string_view text, uint8_t attr);
+  void ClearToEndOfRow(int row, int col);
+  void Blank(int top, int left, int bottom, int right);
+  // Draws the frame on the rectangle's outer cells only.
+  void Frame(int top, int left, int bottom, int right, FrameStyle style);
+
+  // Saved image of a rectangle: two bytes a cell (character, attribute), row by row.
+  std::string SaveScreen(int top, int left, int bottom, int right) const;
+  void RestScreen(int top, int left, int bottom, int right, std::string_view image);
+
+  // --- cursor
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  void SetCursor(int row, int col);
+  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
+  bool CursorVisible() const { return cursor_visible_; }
+
+  // --- direct cell access (the video memory)
+  std::array<Cell, kRows * kCols>& cells() { return cells_; }
+  const std::array<Cell, kRows * kCols>& cells() const { return cells_; }
+  const Cell& At(int row, int col) const { return cells_[row * kCols + col]; }
+
+  // For tests and terminals: the characters of one row as bytes.
+  std::string RowText(int row) const;
+
+ private:
+  std::array<Cell, kRows * kCols> cells_;
+  ColourSetting colour_;
+  int row_ = 0;
+  int col_ = 0;
+  bool cursor_visible_ = true;
+};
+
+}  // namespace console

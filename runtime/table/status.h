@@ -1,0 +1,43 @@
+// Results of the table engine: errors are values, never exceptions or crashes.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace table {
+
+class Status {
+ public:
+  enum class Code { kOk, kOpenError, kCorruption };
+
+  static Status Ok() { return Status(); }
+  // `file` is the name as the engine tried to open it; `error_number` the errno of the failure.
+  static Status OpenError(std::string file, int error_number) {
+    return Status(Code::kOpenError, std::move(file), error_number, "");
+  }
+  // `what` says which rule of the file format the file broke (for tests and debugging; the
+  // operator sees only "corrupt file NAME").
+  static Status Corruption(std::string file, std::string what) {
+    return Status(Code::kCorruption, std::move(file), 0, std::move(what));
+  }
+
+  bool ok() const { return code_ == Code::kOk; }
+  bool IsOpenError() const { return code_ == Code::kOpenError; }
+  bool IsCorruption() const { return code_ == Code::kCorruption; }
+  Code code() const { return code_; }
+  const std::string& file() const { return file_; }
+  int error_number() const { return error_number_; }
+  const std::string& what() const { return what_; }
+
+ private:
+  Status() = default;
+  Status(Code code, std::string file, int error_number, std::string what)
+      : code_(code), file_(std::move(file)), error_number_(error_number), what_(std::move(what)) {}
+
+  Code code_ = Code::kOk;
+  std::string file_;
+  int error_number_ = 0;
+  std::string what_;
+};
+
+}  // namespace table

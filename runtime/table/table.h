@@ -1,0 +1,91 @@
+// The table engine: one open dBASE III table (.DBF with its .DBT memo file), read-only, optionally
+// in the order of one index (.NTX or .NDX, fixed per program). Memory stays constant whatever the
+// size of the table: records are read as they are visited, and an index walk holds only the pages
+// on its current path.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/table/status.h"
+
+namespace table {
+
+enum class IndexKind { kNtx, kNdx };
+
+// "NTX" or "NDX".
+std::string_view IndexExtension(IndexKind kind);
+
+struct Field {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // 'C', 'N' (F is read as N), 'D', 'L', 'M'
+  int length = 0;
+  int decimals = 0;
+  int offset = 0;  // of the field's first byte within the record (the deletion flag is byte 0)
+};
+
+// One field value of the current record. `text` holds the stored bytes: for C the field's bytes,
+// for N the stored digits, for D the stored YYYYMMDD text, for L the one stored byte, for M the
+// memo text up to its end mark. The view stays valid until the table moves or reads another memo.
+struct Value {
+  char type = 'C';
+  std::string_view text;
+  const Field* field = nullptr;
+};
+
+class Table {
+ public:
+  explicit Table(IndexKind kind);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  IndexKind index_kind() const { return kind_; }
+
+  // Opens `name` (".DBF" implied, the file-name rules of file_names.h) read-only, with `index_name`
+  // as the controlling index when it is not blank. Any open table is closed first. On success the
+  // table stands on the first record of its order (past the end when there is none).
+  // Errors: OpenError naming the file that failed (table, memo file or index) with its errno;
+  // Corruption when a file is not a valid file of its kind.
+  Status Open(std::string_view name, std::string_view index_name);
+  void Close();
+  bool IsOpen() const;
+
+  // Records marked deleted are passed over by every positioning when this is on (the default).
+  void SetDeletedHidden(bool hidden);
+
+  uint32_t RecordCount() const;          // deleted records included; 0 when closed
+  const std::string& IndexKey() const;   // key expression of the controlling index, or ""
+  int FieldCount() const;                // 0 when closed
+  std::string FieldName(int n) const;    // n from 1; "" outside 1..FieldCount()
+  // Places the names in table order into `out` (entries 0..49), as many as fit; returns how many.
+  int FieldNames(std::array<std::optional<std::string>, 50>& out) const;
+  const std::vector<Field>& fields() const;
+  // Field number (from 1) of `name` (compared without regard to case, trailing blanks not
+  // counting); 0 when there is none. Duplicate names: the first wins.
+  int FieldNumber(std::string_view name) const;
+  // The type letter of the named field, or 0 when the table has no such field.
+  char FieldType(std::string_view name) const;
+
+  bool Eof() const;
+  uint32_t RecordNumber() const;  // of the current record; RecordCount() + 1 past the end
+  // Moves to the next record of the current order. Corruption when the table or index turns out
+  // damaged while it is read.
+  Status Skip();
+  // The value of field n (from 1) in the current record; past the end, the blank record (and an
+  // empty memo). Corruption when a memo reference is damaged.
+  Status GetValue(int n, Value* out);
+  Status GetValue(std::string_view name, Value* out);
+
+ private:
+  class Impl;
+  IndexKind kind_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace table

@@ -45,7 +45,8 @@ class Screen {
 
   // --- drawing, in the standard colour unless an attribute is given
   void Clear();  // the whole screen blank; cursor to (0, 0)
-  // Writes `text` at (row, col); the cursor ends just after it.
+  // Writes `text` at (row, col), without wrapping; the cursor ends just after it (kept on the
+  // screen: at most column 79).
   void Say(int row, int col, std::string_view text);
   void Say(int row, int col, std::string_view text, uint8_t attr);
   void ClearToEndOfRow(int row, int col);
@@ -53,14 +54,16 @@ class Screen {
   // Draws the frame on the rectangle's outer cells only.
   void Frame(int top, int left, int bottom, int right, FrameStyle style);
 
-  // Saved image of a rectangle: two bytes a cell (character, attribute), row by row.
+  // Saved image of a rectangle: two bytes a cell (character, attribute), row by row. A rectangle
+  // reaching outside the screen is cut to the screen by both calls alike; RestScreen writes no
+  // more cells than the image holds.
   std::string SaveScreen(int top, int left, int bottom, int right) const;
   void RestScreen(int top, int left, int bottom, int right, std::string_view image);
 
   // --- cursor
   int Row() const { return row_; }
   int Col() const { return col_; }
-  void SetCursor(int row, int col);
+  void SetCursor(int row, int col);  // kept on the screen
   void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
   bool CursorVisible() const { return cursor_visible_; }
 

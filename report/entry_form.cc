@@ -1,21 +1,103 @@
 // The entry form: the table name, the index name and the all-fields answer, with the lists of the
-// directory's tables and indexes beside them.
+// directory's tables and indexes beside them; CHK4FILE, the validation of the two name fields.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "report/procedures.h"
+#include "runtime/console/data_entry.h"
+#include "runtime/table/file_names.h"
+#include "screen/popmsg.h"
 
 namespace report {
+namespace {
 
-void EntryForm(State& s) { (void)s; }
+constexpr int kListRows = 20;
+constexpr int kTableListCol = 50;
+constexpr int kIndexListCol = 64;
 
-bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT) {
-  return CHK4FILE(s, MFILE, MEXT, false);
+// A rule of `count` line characters (code page 437 character 196).
+std::string Rule(int count) { return std::string(count, '\xC4'); }
+
+// The names of the directory's files matching `pattern`, sorted; the list keeps at least one
+// entry, as the program's lists always do.
+std::vector<std::string> SortedFiles(std::string_view pattern, int* count) {
+  std::vector<std::string> names = table::ListFiles(pattern);
+  *count = static_cast<int>(names.size());
+  table::SortNames(names);
+  if (names.empty()) names.emplace_back();
+  return names;
 }
 
-bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT, bool CHKEMPTY) {
-  (void)s;
-  (void)MFILE;
-  (void)MEXT;
-  (void)CHKEMPTY;
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool CheckFileName(State& s, const std::string& name, std::string_view extension,
+                   bool check_empty) {
+  if (IsBlank(name)) {
+    if (!check_empty) return true;  // no index wanted
+    POPMSG(s.console, std::string("Must specify a Filename.  Press any key to continue..."));
+    return false;
+  }
+  if (!table::FileExists(table::FormFileName(name, extension))) {
+    POPMSG(s.console, std::string("File not found.  Press any key to continue..."));
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+void EntryForm(State& s) {
+  console::Screen& screen = s.console.screen();
+  const int row = s.MROW;
+  const int col = s.MCOL;
+
+  screen.SetColor("W+/N");
+  screen.Say(row, col, "Enter File names (without extentions)");
+  screen.Say(row + 1, col, Rule(37));
+  screen.Say(row + 2, col, "DBF Name .............:");
+  screen.Say(row + 4, col, s.INDEXTYPE + " Name (optional)...:");
+  screen.Say(row + 6, col, "Print ALL Fields (Y/N)?");
+  screen.Say(row + 7, col, Rule(37));
+
+  s.ADBF = SortedFiles("*.DBF", &s.CNTDBF);
+  s.AINDEX = SortedFiles("*." + s.INDEXTYPE, &s.CNTINDEX);
+
+  screen.Say(row, kTableListCol, "DBF files");
+  screen.Say(row + 1, kTableListCol, Rule(9));
+  screen.Say(row, kIndexListCol, s.INDEXTYPE + " Indexes");
+  screen.Say(row + 1, kIndexListCol, Rule(11));
+
+  screen.SetColor("");
+  for (s.CNT = 1; s.CNT <= std::min(s.CNTDBF, kListRows); ++s.CNT) {
+    screen.Say(row + 1 + s.CNT, kTableListCol, s.ADBF[s.CNT - 1]);
+  }
+  for (s.CNT = 1; s.CNT <= std::min(s.CNTINDEX, kListRows); ++s.CNT) {
+    screen.Say(row + 1 + s.CNT, kIndexListCol, s.AINDEX[s.CNT - 1]);
+  }
+
+  const std::string index_ext = "." + s.INDEXTYPE;
+  console::Form form(s.console);
+  form.Add({row + 2, col + 24, &s.MDBF, "",
+            [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }});
+  form.Add({row + 4, col + 24, &s.MINDEX, "",
+            [&s, index_ext](std::string& text) { return CHK4FILE(s, text, index_ext); }});
+  form.Add({row + 6, col + 24, &s.MALL, "@! Y", nullptr});
+  screen.SetCursorVisible(true);
+  form.Read();
+  screen.SetCursorVisible(false);
+}
+
+bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT) {
+  return CheckFileName(s, MFILE, MEXT, /*check_empty=*/false);
+}
+
+// Passing CHKEMPTY at all, whatever its value, turns the empty check on.
+bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT, bool /*CHKEMPTY*/) {
+  return CheckFileName(s, MFILE, MEXT, /*check_empty=*/true);
 }
 
 }  // namespace report

@@ -1,15 +1,168 @@
 // The main flow of the report program: start-up, entry form, opening the table, the information
-// panel, the field list and the print run.
-#include "report/procedures.h"
+// panel, the field list and the print run; EXIT2DOS, the one clean way out.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "report/procedures.h"
 #include "runtime/console/errors.h"
+#include "runtime/console/keys.h"
+#include "runtime/table/file_names.h"
+#include "runtime/table/status.h"
 
 namespace report {
+namespace {
 
-void RunMain(State& s) { EXIT2DOS(s); }
+// Step numbers shown in the run-time prompts of the steps that can fail here.
+constexpr int kOpenStep = 9;
+
+constexpr std::string_view kCopyright = "(c) 2026 ZEP developers";
+static_assert(kCopyright.size() == 23);
+
+// The text without its trailing blanks: texts are compared whole, trailing blanks not counting.
+std::string_view TrimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+bool IsBlank(std::string_view text) { return TrimRight(text).empty(); }
+
+// A remembered name as an entry field holds it: exactly `width` characters, blank-padded. A
+// settings file written elsewhere may hold a shorter or longer text; the form's fields keep their
+// width and never run into the file lists.
+std::string FitName(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+void DrawStartScreen(State& s) {
+  console::Screen& screen = s.console.screen();
+  screen.SetColor("N/W");
+  std::string title = "ZEP: VELDROP v1.01";
+  title.resize(57, ' ');
+  screen.Say(0, 0, title + s.COPYRIGHT);
+  std::string footer = "Esc=Abort  F3=Exit  F8=Next";
+  footer += std::string(33, ' ');
+  footer += "(." + s.INDEXTYPE + " index version)";
+  screen.Say(24, 0, footer);
+  screen.SetColor("");
+}
+
+// Remembered names, or the defaults when the settings file has none.
+void RestoreNames(State& s) {
+  s.MS_DBF = std::string(8, ' ');
+  s.MS_INDEX = std::string(8, ' ');
+  s.MS_ALL = "Y";
+  RestoreSettings(s);
+  s.MDBF = FitName(s.MS_DBF, 8);
+  s.MINDEX = FitName(s.MS_INDEX, 8);
+  std::string_view all = TrimRight(s.MS_ALL);
+  s.MALL = (all == "N" || all == "n") ? "N" : "Y";
+}
+
+// Opens the table (and its index when one is named) read-only. A failed open asks whether to try
+// again; a damaged file ends the program.
+void OpenTable(State& s) {
+  std::string table_name = table::FormFileName(s.MDBF, ".DBF");
+  std::string index_name =
+      IsBlank(s.MINDEX) ? std::string() : table::FormFileName(s.MINDEX, "." + s.INDEXTYPE);
+  for (;;) {
+    table::Status status = s.table.Open(table_name, index_name);
+    if (status.ok()) return;
+    if (status.IsCorruption()) {
+      console::CorruptFileStop(s.console, s.PROCNAME, kOpenStep, status.file());
+    }
+    console::OpenErrorPrompt(s.console, s.PROCNAME, kOpenStep, status.file(),
+                             status.error_number());
+  }
+}
+
+void ShowPanel(State& s) {
+  console::Screen& screen = s.console.screen();
+  s.TOTREC = static_cast<long>(s.table.RecordCount());
+  screen.Say(10, 0, "Total records...: " + std::to_string(s.TOTREC));
+  const std::string& key = s.table.IndexKey();
+  screen.Say(12, 0, "Index key.......: " + (key.empty() ? std::string("No active index") : key));
+  screen.Say(14, 0, "Percent complete: 0");
+}
+
+void TakeFieldList(State& s) {
+  s.MAXFN = 50;
+  s.FCNT = s.table.FieldCount();
+  s.FLDS.assign(s.MAXFN, std::nullopt);
+  if (TrimRight(s.MALL) == "Y") {
+    std::array<std::optional<std::string>, 50> names;
+    s.FLDCNT = s.table.FieldNames(names);
+    for (int i = 0; i < s.FLDCNT; ++i) s.FLDS[i] = names[i];
+  } else {
+    SelectFields(s);
+  }
+}
+
+}  // namespace
+
+void RunMain(State& s) {
+  console::Screen& screen = s.console.screen();
+  console::Keyboard& keyboard = s.console.keyboard();
+
+  s.VERSION = "Version 1.01";
+  s.COPYRIGHT = std::string(kCopyright);
+  s.INDEXTYPE = std::string(IndexTypeOf(s.table.index_kind()));
+  s.PROCNAME = std::string(ProcedureNameOf(s.table.index_kind()));
+
+  // Automatic field exit and no status line are how the data entry always works.
+  screen.SetCursorVisible(false);
+  s.table.SetDeletedHidden(true);
+
+  keyboard.Bind(console::key::kF3, "\x1b");
+  keyboard.Bind(console::key::kF8, "\x03");
+
+  screen.Clear();
+
+  s.NULL_ = true;
+  s.ABORT = false;
+  s.DELETE = 7;
+  s.ENTER = 13;
+  s.ESC = 27;
+  s.INSERT = 22;
+  s.HOME = 1;
+  s.END = 6;
+  s.LEFTARROW = 19;
+  s.RIGHTARROW = 4;
+  s.UPARROW = 5;
+  s.DOWNARROW = 24;
+
+  DrawStartScreen(s);
+  RestoreNames(s);
+
+  s.MROW = 2;
+  s.MCOL = 0;
+  EntryForm(s);
+  if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
+
+  OpenTable(s);
+  ShowPanel(s);
+
+  s.MS_DBF = s.MDBF;
+  s.MS_INDEX = s.MINDEX;
+  s.MS_ALL = s.MALL;
+  SaveSettings(s);
+
+  TakeFieldList(s);
+  if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
+  if (s.FLDS.empty() || !s.FLDS[0].has_value()) EXIT2DOS(s);
+
+  PrintRun(s);
+}
 
 void EXIT2DOS(State& s) {
+  console::Screen& screen = s.console.screen();
   s.table.Close();
+  screen.SetColor("");
+  screen.SetCursorVisible(true);
+  screen.Clear();
+  s.console.Refresh();
   throw console::ProgramEnd{0, ""};
 }
 

@@ -36,12 +36,18 @@ class Keyboard {
   void Bind(int key_code, std::string_view text);
 
  private:
+  // A waiting keystroke; `from_text` marks the bytes of a bound text, which are never bound
+  // again (F1's code 28 is also a byte a text may hold).
+  struct Stroke {
+    int code;
+    bool from_text;
+  };
   void Drain();  // moves keys that have arrived at the terminal into the type-ahead
   int Pop(bool apply_bindings);
 
   Terminal& terminal_;
   Screen& screen_;
-  std::deque<int> type_ahead_;
+  std::deque<Stroke> type_ahead_;
   std::map<int, std::string> bindings_;
   int last_key_ = 0;
 };

@@ -1,0 +1,63 @@
+// Run-time error stops and the retry prompts, all on row 0.
+#include "runtime/console/errors.h"
+
+#include <string>
+
+#include "runtime/console/console.h"
+
+namespace console {
+namespace {
+
+std::string ErrorLine(std::string_view procedure, int line, std::string_view message) {
+  std::string text = "Proc ";
+  text += procedure;
+  text += " line ";
+  text += std::to_string(line);
+  text += ", ";
+  text += message;
+  return text;
+}
+
+}  // namespace
+
+void ErrorStop(Console& console, std::string_view procedure, int line, std::string_view message) {
+  std::string text = ErrorLine(procedure, line, message);
+  Screen& screen = console.screen();
+  screen.ClearToEndOfRow(0, 0);
+  screen.Say(0, 0, text);
+  console.Refresh();
+  throw ProgramEnd{1, text};
+}
+
+void CorruptFileStop(Console& console, std::string_view procedure, int line,
+                     std::string_view file) {
+  ErrorStop(console, procedure, line, "corrupt file " + std::string(file));
+}
+
+void RetryPrompt(Console& console, std::string_view procedure, int line, std::string_view message) {
+  Screen& screen = console.screen();
+  const int saved_row = screen.Row();
+  const int saved_col = screen.Col();
+  screen.ClearToEndOfRow(0, 0);
+  screen.Say(0, 0, ErrorLine(procedure, line, message));
+  screen.Say(0, 65, "Retry? (Y/N)");
+  for (;;) {
+    int key = console.keyboard().Wait();  // refreshes the terminal first
+    if (key == 'Y' || key == 'y') break;
+    if (key == 'N' || key == 'n') ErrorStop(console, procedure, line, message);
+  }
+  screen.ClearToEndOfRow(0, 0);
+  screen.SetCursor(saved_row, saved_col);
+}
+
+void OpenErrorPrompt(Console& console, std::string_view procedure, int line, std::string_view file,
+                     int error_number) {
+  std::string message = "open error ";
+  message += file;
+  message += " (";
+  message += std::to_string(error_number);
+  message += ")";
+  RetryPrompt(console, procedure, line, message);
+}
+
+}  // namespace console

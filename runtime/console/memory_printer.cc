@@ -1,0 +1,47 @@
+// The in-memory printer: partial acceptance, refusals and recovery on demand.
+#include "runtime/console/memory_printer.h"
+
+#include <algorithm>
+
+namespace console {
+
+bool MemoryPrinter::Open(int* error_number) {
+  if (open_) return true;
+  if (fail_opens > 0) {
+    --fail_opens;
+    ++refusals;
+    if (error_number) *error_number = error;
+    return false;
+  }
+  open_ = true;
+  ++opens;
+  return true;
+}
+
+long MemoryPrinter::Write(const char* data, size_t size, int* error_number) {
+  size_t room = size;
+  if (capacity != 0) room = capacity > bytes.size() ? capacity - bytes.size() : 0;
+  if (!open_ || fail_writes > 0 || room == 0 || size == 0) {
+    if (fail_writes > 0) --fail_writes;
+    ++refusals;
+    if (error_number) *error_number = error;
+    return -1;
+  }
+  size_t take = std::min(size, room);
+  if (chunk != 0) take = std::min(take, chunk);
+  bytes.append(data, take);
+  return static_cast<long>(take);
+}
+
+void MemoryPrinter::Reset() {
+  open_ = false;
+  ++resets;
+}
+
+bool MemoryPrinter::Finish() {
+  open_ = false;
+  ++finishes;
+  return finish_result;
+}
+
+}  // namespace console

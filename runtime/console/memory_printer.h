@@ -1,0 +1,45 @@
+// A printer in memory for tests: records the bytes it accepts and can be told to accept only
+// part of an offer, to refuse, and to come back.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+
+#include "runtime/console/printer.h"
+
+namespace console {
+
+class MemoryPrinter : public Printer {
+ public:
+  bool Open(int* error_number) override;
+  bool IsOpen() const override { return open_; }
+  long Write(const char* data, size_t size, int* error_number) override;
+  void Reset() override;
+  bool Finish() override;
+
+  // --- behaviour, set by the test
+  // At most this many bytes accepted by one write (0: all offered).
+  size_t chunk = 0;
+  // After this many bytes in all, writes are refused until the test raises it again (or sets
+  // it to 0, which means no limit).
+  size_t capacity = 0;
+  // The next `fail_writes` writes are refused, then the printer accepts again.
+  int fail_writes = 0;
+  // The next `fail_opens` opens fail.
+  int fail_opens = 0;
+  int error = EIO;             // errno given with a refusal
+  bool finish_result = true;   // what Finish answers
+
+  // --- what happened
+  std::string bytes;  // everything accepted, in order
+  int opens = 0;      // successful opens
+  int refusals = 0;   // refused writes and failed opens
+  int resets = 0;
+  int finishes = 0;
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace console

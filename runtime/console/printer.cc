@@ -1,0 +1,153 @@
+// The printers ZEP_PRINTER can name: a file or device appended to, or a shell command that reads
+// the report on its standard input.
+#include "runtime/console/printer.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace console {
+namespace {
+
+long WriteSome(int fd, const char* data, size_t size, int* error_number) {
+  for (;;) {
+    ssize_t n = ::write(fd, data, size);
+    if (n > 0) return static_cast<long>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (error_number) *error_number = n < 0 ? errno : EIO;
+    return -1;
+  }
+}
+
+// A file or device, opened for appending so that an earlier report is never overwritten.
+class FilePrinter : public Printer {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  ~FilePrinter() override { Reset(); }
+
+  bool Open(int* error_number) override {
+    if (fd_ >= 0) return true;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0 && error_number) *error_number = errno;
+    return fd_ >= 0;
+  }
+  bool IsOpen() const override { return fd_ >= 0; }
+  long Write(const char* data, size_t size, int* error_number) override {
+    if (fd_ < 0) {
+      if (error_number) *error_number = EBADF;
+      return -1;
+    }
+    return WriteSome(fd_, data, size, error_number);
+  }
+  void Reset() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool Finish() override {
+    if (fd_ < 0) return true;
+    bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// A shell command, started with /bin/sh -c, reading the report from a pipe. Its standard output
+// and error go to /dev/null: they would otherwise land on the program's screen.
+class CommandPrinter : public Printer {
+ public:
+  explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
+  ~CommandPrinter() override { Finish(); }
+
+  bool Open(int* error_number) override {
+    if (fd_ >= 0) return true;
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+      if (error_number) *error_number = errno;
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The program ignores SIGPIPE and catches others; the command starts with the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGIO}) sigaddset(&defaults, sig);
+    sigset_t no_mask;
+    sigemptyset(&no_mask);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &no_mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv),
+                         environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipe_fds[0]);
+    if (rc != 0) {
+      ::close(pipe_fds[1]);
+      if (error_number) *error_number = rc;
+      return false;
+    }
+    fd_ = pipe_fds[1];
+    pid_ = pid;
+    return true;
+  }
+  bool IsOpen() const override { return fd_ >= 0; }
+  long Write(const char* data, size_t size, int* error_number) override {
+    if (fd_ < 0) {
+      if (error_number) *error_number = EBADF;
+      return -1;
+    }
+    return WriteSome(fd_, data, size, error_number);
+  }
+  void Reset() override { Finish(); }
+  // Closes the pipe and waits for the command; true when it exited with status 0.
+  bool Finish() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (pid_ < 0) return true;
+    int status = 0;
+    pid_t done;
+    do {
+      done = ::waitpid(pid_, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    pid_ = -1;
+    return done >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  std::string command_;
+  int fd_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> PrinterFromEnvironment() {
+  // A command that went away must show as EPIPE, a refusal, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  const char* value = std::getenv("ZEP_PRINTER");
+  std::string name = value ? value : "";
+  if (name.empty()) name = "|lp";
+  if (name[0] == '|') return std::make_unique<CommandPrinter>(name.substr(1));
+  return std::make_unique<FilePrinter>(name);
+}
+
+}  // namespace console

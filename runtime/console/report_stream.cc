@@ -1,0 +1,94 @@
+// The report stream: gathers the printer's bytes with the statement that produced them and sends
+// them when flushed, with the printer prompt while the printer refuses; echoes on the console.
+#include "runtime/console/report_stream.h"
+
+#include <algorithm>
+
+#include "runtime/console/console.h"
+#include "runtime/console/errors.h"
+#include "runtime/console/printer.h"
+
+namespace console {
+namespace {
+
+constexpr std::string_view kNotReady = "printer not ready";
+
+bool SameTag(const OutputTag& a, const OutputTag& b) {
+  return a.line == b.line && a.procedure == b.procedure;
+}
+
+}  // namespace
+
+ReportStream::ReportStream(Console& console, Printer& printer)
+    : console_(console), printer_(printer) {}
+
+void ReportStream::NewLine(const OutputTag& tag) { Append("\r\n", tag); }
+
+void ReportStream::Append(std::string_view text, const OutputTag& tag) {
+  if (console_on_) Echo(text);
+  if (!printer_on_ || text.empty()) return;
+  if (marks_.empty() || !SameTag(marks_.back().tag, tag)) marks_.push_back({pending_.size(), tag});
+  pending_.append(text);
+}
+
+void ReportStream::Flush() {
+  size_t sent = 0;
+  while (sent < pending_.size()) {
+    int error_number = 0;
+    bool ok = printer_.Open(&error_number);
+    if (ok) {
+      long taken = printer_.Write(pending_.data() + sent, pending_.size() - sent, &error_number);
+      if (taken > 0) {
+        sent += std::min(static_cast<size_t>(taken), pending_.size() - sent);
+        continue;
+      }
+      printer_.Reset();  // a refused write leaves the printer to be opened again
+    }
+    // The operation whose bytes were refused first: the last mark at or before `sent`.
+    auto mark = std::upper_bound(marks_.begin(), marks_.end(), sent,
+                                 [](size_t offset, const Mark& m) { return offset < m.offset; });
+    const OutputTag& tag = (mark == marks_.begin() ? marks_.front() : *(mark - 1)).tag;
+    RetryPrompt(console_, tag.procedure, tag.line, kNotReady);  // N never returns
+  }
+  pending_.clear();  // keeps its capacity for the next record
+  marks_.clear();
+}
+
+void ReportStream::Finish(const OutputTag& tag) {
+  Flush();
+  if (!printer_.IsOpen()) return;
+  if (!printer_.Finish()) ErrorStop(console_, tag.procedure, tag.line, "printer error");
+}
+
+// Writes at the screen cursor as a teletype would: CR to column 0, LF to the next row, the
+// screen scrolling up from the last row; other bytes are stored as characters.
+void ReportStream::Echo(std::string_view text) {
+  Screen& screen = console_.screen();
+  auto& cells = screen.cells();
+  int row = screen.Row();
+  int col = screen.Col();
+  auto line_feed = [&] {
+    if (row < kRows - 1) {
+      ++row;
+      return;
+    }
+    std::copy(cells.begin() + kCols, cells.end(), cells.begin());
+    std::fill(cells.end() - kCols, cells.end(), Cell{' ', screen.StandardAttr()});
+  };
+  for (char c : text) {
+    if (c == '\r') {
+      col = 0;
+    } else if (c == '\n') {
+      line_feed();
+    } else {
+      cells[row * kCols + col] = Cell{static_cast<uint8_t>(c), screen.StandardAttr()};
+      if (++col == kCols) {
+        col = 0;
+        line_feed();
+      }
+    }
+  }
+  screen.SetCursor(row, col);
+}
+
+}  // namespace console

@@ -1,0 +1,34 @@
+// The value text of a field value: how each field type is printed in the report, and the column
+// width that the heading and the report width measure by it. The appenders write into the
+// caller's buffer and allocate nothing once it has room, as they run for every field of every
+// record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/table/table.h"
+
+namespace report {
+
+// Appends the printed text of `value`: C its bytes, N laid out to the field's length and
+// decimals, D as MM/DD/YY, L as ".T." or ".F.", M the memo text as stored.
+void AppendValueText(const table::Value& value, std::string& out);
+
+// The stored text of a number laid out in `length` characters with `decimals` decimals: rounded
+// half away from zero on the stored decimal digits, "-" for a negative value, "0" for a zero
+// integer part, right-aligned; `length` asterisks when it does not fit. A blank text is 0, and a
+// text that is not a number counts for as much of one as it starts with (0 when none).
+void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out);
+
+// The stored YYYYMMDD date as MM/DD/YY; "  /  /  " for an empty or invalid date.
+void AppendDateText(std::string_view stored, std::string& out);
+
+// ".T." when the stored byte is T, t, Y or y; ".F." otherwise (a blank included).
+void AppendLogicalText(std::string_view stored, std::string& out);
+
+// The length of the value's printed text: the field's length for C and N, 8 for D, 3 for L, the
+// memo text's length for M.
+int ValueWidth(const table::Value& value);
+
+}  // namespace report

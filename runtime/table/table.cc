@@ -1,0 +1,250 @@
+// The table engine: opens a table with its memo file and index, keeps the current record, and
+// moves through the records in record-number or index order, passing over deleted ones.
+#include "runtime/table/table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+
+#include "runtime/table/dbf_reader.h"
+#include "runtime/table/dbt_reader.h"
+#include "runtime/table/file.h"
+#include "runtime/table/file_names.h"
+#include "runtime/table/index_cursor.h"
+
+namespace table {
+namespace {
+
+// Opens `formed` as the directory spells it; a name the directory does not hold fails as a
+// missing file would, and so does any name with a '/' (it names no file of this directory).
+Status OpenByName(const std::string& formed, File* file) {
+  std::optional<std::string> found = FindFile(formed);
+  if (!found) return Status::OpenError(formed, ENOENT);
+  return file->Open(*found);
+}
+
+std::string MemoName(const std::string& dbf_name) {
+  size_t dot = dbf_name.rfind('.');
+  std::string base = dot == std::string::npos ? dbf_name : dbf_name.substr(0, dot);
+  return base + ".DBT";
+}
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+std::string_view IndexExtension(IndexKind kind) { return kind == IndexKind::kNtx ? "NTX" : "NDX"; }
+
+class Table::Impl {
+ public:
+  explicit Impl(IndexKind kind) : kind_(kind) {}
+
+  Status Open(std::string_view name, std::string_view index_name);
+  void Close();
+  Status Skip();
+  Status GetValue(int n, Value* out);
+  int FieldNumber(std::string_view name) const;
+
+  // Moves to the first visible record at or after the one the order gives next.
+  Status Advance(bool first);
+  void SetEnd() {
+    recno_ = header_.record_count + 1;
+    record_ = reinterpret_cast<const unsigned char*>(blank_.data());
+  }
+
+  IndexKind kind_;
+  File dbf_;
+  DbtReader dbt_;
+  DbfHeader header_;
+  RecordReader records_;
+  std::unique_ptr<IndexCursor> index_;
+  std::string empty_key_;
+  std::string blank_;                  // the blank record shown past the end
+  std::vector<int> name_slots_;        // open hash of field names to field numbers
+  bool deleted_hidden_ = true;
+  bool open_ = false;
+  uint32_t recno_ = 0;
+  const unsigned char* record_ = nullptr;
+};
+
+namespace {
+
+uint32_t HashName(std::string_view name) {
+  uint32_t h = 2166136261u;
+  size_t end = name.find_last_not_of(' ');
+  name = end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+  for (char c : name) h = (h ^ static_cast<unsigned char>(Upper(c))) * 16777619u;
+  return h;
+}
+
+bool SameName(std::string_view stored, std::string_view asked) {
+  size_t end = asked.find_last_not_of(' ');
+  asked = end == std::string_view::npos ? std::string_view() : asked.substr(0, end + 1);
+  if (stored.size() != asked.size()) return false;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != Upper(asked[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
+  Status s = OpenByName(FormFileName(name, ".DBF"), &dbf_);
+  if (!s.ok()) return s;
+  s = ReadDbfHeader(dbf_, &header_);
+  if (!s.ok()) return s;
+  if (header_.has_memo) {
+    std::string memo = MemoName(dbf_.name());
+    std::optional<std::string> found = FindFile(memo);
+    if (!found) return Status::OpenError(memo, ENOENT);
+    s = dbt_.Open(*found, header_.dbase4_memo);
+    if (!s.ok()) return s;
+  }
+  if (index_name.find_first_not_of(' ') != std::string_view::npos) {
+    auto file = std::make_unique<File>();
+    std::string extension = "." + std::string(IndexExtension(kind_));
+    s = OpenByName(FormFileName(index_name, extension), file.get());
+    if (!s.ok()) return s;
+    s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), header_.record_count, &index_)
+                                 : OpenNdxCursor(std::move(file), header_.record_count, &index_);
+    if (!s.ok()) return s;
+  }
+  records_.Reset(&dbf_, header_);
+  blank_.assign(header_.record_length, ' ');
+
+  size_t slots = 16;
+  while (slots < 2 * header_.fields.size()) slots *= 2;
+  name_slots_.assign(slots, 0);
+  for (size_t i = 0; i < header_.fields.size(); ++i) {
+    size_t at = HashName(header_.fields[i].name) & (slots - 1);
+    while (name_slots_[at] != 0) {
+      if (header_.fields[name_slots_[at] - 1].name == header_.fields[i].name) break;
+      at = (at + 1) & (slots - 1);
+    }
+    if (name_slots_[at] == 0) name_slots_[at] = static_cast<int>(i) + 1;  // the first one wins
+  }
+  open_ = true;
+  return Advance(true);
+}
+
+void Table::Impl::Close() {
+  open_ = false;
+  index_.reset();
+  dbt_.Close();
+  dbf_.Close();
+  header_ = DbfHeader();
+  blank_.clear();
+  name_slots_.clear();
+  recno_ = 0;
+  record_ = nullptr;
+}
+
+Status Table::Impl::Advance(bool first) {
+  if (first) recno_ = 0;
+  for (;;) {
+    uint32_t next;
+    if (index_) {
+      bool at_end = false;
+      Status s = index_->Next(&next, &at_end);
+      if (!s.ok() || at_end) {
+        SetEnd();
+        return s;
+      }
+    } else {
+      if (recno_ >= header_.record_count) {
+        SetEnd();
+        return Status::Ok();
+      }
+      next = recno_ + 1;
+    }
+    Status s = records_.Read(next, !index_, &record_);
+    if (!s.ok()) {
+      SetEnd();
+      return s;
+    }
+    recno_ = next;
+    if (!deleted_hidden_ || record_[0] != '*') return Status::Ok();
+  }
+}
+
+Status Table::Impl::Skip() {
+  if (!open_ || recno_ > header_.record_count) return Status::Ok();
+  return Advance(false);
+}
+
+int Table::Impl::FieldNumber(std::string_view name) const {
+  if (name_slots_.empty()) return 0;
+  size_t mask = name_slots_.size() - 1;
+  for (size_t at = HashName(name) & mask; name_slots_[at] != 0; at = (at + 1) & mask) {
+    int n = name_slots_[at];
+    if (SameName(header_.fields[n - 1].name, name)) return n;
+  }
+  return 0;
+}
+
+Status Table::Impl::GetValue(int n, Value* out) {
+  if (n < 1 || n > static_cast<int>(header_.fields.size()) || record_ == nullptr) {
+    *out = Value();
+    return Status::Ok();
+  }
+  const Field& f = header_.fields[n - 1];
+  std::string_view bytes(reinterpret_cast<const char*>(record_) + f.offset,
+                         static_cast<size_t>(f.length));
+  out->type = f.type;
+  out->field = &f;
+  if (f.type != 'M') {
+    out->text = bytes;
+    return Status::Ok();
+  }
+  out->text = std::string_view();
+  uint32_t block = 0;
+  if (!ParseMemoBlock(bytes, &block)) {
+    return Status::Corruption(dbf_.name(), "memo field holds no block number");
+  }
+  if (block == 0) return Status::Ok();
+  return dbt_.Read(block, &out->text);
+}
+
+Table::Table(IndexKind kind) : kind_(kind), impl_(std::make_unique<Impl>(kind)) {}
+Table::~Table() = default;
+
+Status Table::Open(std::string_view name, std::string_view index_name) {
+  Close();
+  Status s = impl_->Open(name, index_name);
+  if (!s.ok()) Close();
+  return s;
+}
+
+void Table::Close() { impl_->Close(); }
+bool Table::IsOpen() const { return impl_->open_; }
+void Table::SetDeletedHidden(bool hidden) { impl_->deleted_hidden_ = hidden; }
+uint32_t Table::RecordCount() const { return impl_->open_ ? impl_->header_.record_count : 0; }
+const std::string& Table::IndexKey() const {
+  return impl_->index_ ? impl_->index_->key_expression() : impl_->empty_key_;
+}
+int Table::FieldCount() const { return static_cast<int>(impl_->header_.fields.size()); }
+std::string Table::FieldName(int n) const {
+  if (n < 1 || n > FieldCount()) return "";
+  return impl_->header_.fields[n - 1].name;
+}
+int Table::FieldNames(std::array<std::optional<std::string>, 50>& out) const {
+  int placed = std::min<int>(FieldCount(), static_cast<int>(out.size()));
+  for (int i = 0; i < placed; ++i) out[i] = impl_->header_.fields[i].name;
+  return placed;
+}
+const std::vector<Field>& Table::fields() const { return impl_->header_.fields; }
+int Table::FieldNumber(std::string_view name) const { return impl_->FieldNumber(name); }
+char Table::FieldType(std::string_view name) const {
+  int n = FieldNumber(name);
+  return n == 0 ? 0 : impl_->header_.fields[n - 1].type;
+}
+bool Table::Eof() const { return !impl_->open_ || impl_->recno_ > impl_->header_.record_count; }
+uint32_t Table::RecordNumber() const { return impl_->open_ ? impl_->recno_ : 0; }
+Status Table::Skip() { return impl_->Skip(); }
+Status Table::GetValue(int n, Value* out) { return impl_->GetValue(n, out); }
+Status Table::GetValue(std::string_view name, Value* out) {
+  return impl_->GetValue(impl_->FieldNumber(name), out);
+}
+
+}  // namespace table

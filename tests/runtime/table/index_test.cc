@@ -1,0 +1,125 @@
+// The table in index order: NTX and NDX trees of several levels, deleted records met through
+// the index, empty indexes, and the key expression.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "runtime/table/table.h"
+#include "tests/fixtures/fixtures.h"
+#include "tests/runtime/table/table_test_util.h"
+
+namespace {
+
+using table::IndexKind;
+using table::Status;
+using table::Table;
+
+struct IndexCase {
+  IndexKind kind;
+  int records;
+  int per_page;  // 0: the usual page capacity
+  int min_levels;
+};
+
+class IndexOrderTest : public testing::TestWithParam<IndexCase> {};
+
+// Keys in an order unrelated to record numbers: record r gets key (r * 37) mod n.
+std::vector<std::pair<std::string, uint32_t>> ScrambledKeys(int n, std::vector<uint32_t>* order) {
+  std::vector<std::pair<std::string, uint32_t>> keys;
+  for (int r = 1; r <= n; ++r) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%06d", (r * 37) % (n + 1));
+    keys.push_back({key, static_cast<uint32_t>(r)});
+  }
+  std::sort(keys.begin(), keys.end());
+  for (const auto& k : keys) order->push_back(k.second);
+  return keys;
+}
+
+fixtures::IndexLayout WriteIndex(IndexKind kind, const std::string& name,
+                                 const std::vector<std::pair<std::string, uint32_t>>& keys,
+                                 int per_page) {
+  return kind == IndexKind::kNtx ? fixtures::WriteNtx(name, "KEY", 7, keys, per_page)
+                                 : fixtures::WriteNdx(name, "KEY", 7, keys, per_page);
+}
+
+TEST_P(IndexOrderTest, WalksInKeyOrderPassingOverDeleted) {
+  const IndexCase& c = GetParam();
+  fixtures::ScratchDir dir;
+  std::vector<fixtures::Row> rows;
+  for (int r = 1; r <= c.records; ++r) rows.push_back({r % 10 == 3, {std::to_string(r)}});
+  fixtures::WriteTable("DATA.DBF", {{"ID", 'N', 6}}, rows);
+  std::vector<uint32_t> order;
+  auto keys = ScrambledKeys(c.records, &order);
+  std::string index = c.kind == IndexKind::kNtx ? "DATA.NTX" : "DATA.NDX";
+  fixtures::IndexLayout layout = WriteIndex(c.kind, index, keys, c.per_page);
+  EXPECT_GE(layout.levels, c.min_levels);
+
+  Table t(c.kind);
+  Status s = t.Open("DATA", "data ");
+  ASSERT_TRUE(s.ok()) << s.what();
+  EXPECT_EQ(t.IndexKey(), "KEY");
+  std::vector<uint32_t> visible;
+  for (uint32_t r : order) {
+    if (r % 10 != 3) visible.push_back(r);
+  }
+  std::vector<uint32_t> got = table_test::WalkNumbers(t, &s);
+  ASSERT_TRUE(s.ok()) << s.what();
+  EXPECT_EQ(got, visible);
+
+  t.SetDeletedHidden(false);
+  ASSERT_TRUE(t.Open("DATA", "DATA").ok());
+  EXPECT_EQ(table_test::WalkNumbers(t, &s), order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IndexOrderTest,
+    testing::Values(IndexCase{IndexKind::kNtx, 1, 0, 1}, IndexCase{IndexKind::kNtx, 300, 0, 2},
+                    IndexCase{IndexKind::kNtx, 500, 4, 3}, IndexCase{IndexKind::kNtx, 2000, 2, 5},
+                    IndexCase{IndexKind::kNdx, 1, 0, 1}, IndexCase{IndexKind::kNdx, 300, 0, 2},
+                    IndexCase{IndexKind::kNdx, 500, 4, 3}, IndexCase{IndexKind::kNdx, 2000, 2, 5}));
+
+TEST(IndexTest, EmptyIndexes) {
+  for (IndexKind kind : {IndexKind::kNtx, IndexKind::kNdx}) {
+    fixtures::ScratchDir dir;
+    fixtures::WriteTable("E.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+    WriteIndex(kind, kind == IndexKind::kNtx ? "E.NTX" : "E.NDX", {}, 0);
+    Table t(kind);
+    Status s = t.Open("E", "E");
+    ASSERT_TRUE(s.ok()) << s.what();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.RecordCount(), 1u);
+  }
+}
+
+TEST(IndexTest, AllIndexedRecordsDeleted) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("D.DBF", {{"A", 'C', 1}}, {{true, {"a"}}, {true, {"b"}}});
+  fixtures::WriteNdx("D.NDX", "A", 1, {{"a", 1}, {"b", 2}});
+  Table t(IndexKind::kNdx);
+  ASSERT_TRUE(t.Open("D", "D").ok());
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(IndexTest, NtxExpressionKeptAsStored) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("X.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+  fixtures::WriteNtx("X.NTX", "upper(name)+dtos(when)   ", 10, {{"a", 1}});
+  Table t(IndexKind::kNtx);
+  ASSERT_TRUE(t.Open("X", "X.NTX").ok());
+  EXPECT_EQ(t.IndexKey(), "upper(name)+dtos(when)");
+  EXPECT_FALSE(t.Eof());
+}
+
+TEST(IndexTest, IndexOfTheOtherKindIsNotLookedFor) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("Y.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+  fixtures::WriteNdx("Y.NDX", "A", 1, {{"a", 1}});
+  Table t(IndexKind::kNtx);
+  Status s = t.Open("Y", "Y");
+  EXPECT_TRUE(s.IsOpenError());
+  EXPECT_EQ(s.file(), "Y.NTX");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Data entry: the fields of a form edited one after another, with in-field editing, the two
+// formats the program uses, automatic exit from the last position and validation on leaving.
+#include "runtime/console/data_entry.h"
+
+#include <cctype>
+
+#include "runtime/console/console.h"
+#include "runtime/console/keys.h"
+
+namespace console {
+namespace {
+
+enum class Leave { kNext, kPrevious, kFinish, kAbandon };
+
+// One field being edited: its text, the cursor position and the editing keys.
+class FieldEditor {
+ public:
+  FieldEditor(Console& console, const EntryField& field, std::string text, bool* insert)
+      : console_(console), field_(field), text_(std::move(text)), insert_(*insert),
+        yes_no_(field.format.rfind("@!", 0) == 0 && field.format.find('Y') != std::string::npos),
+        clear_on_type_(field.format.rfind("@K", 0) == 0) {}
+
+  std::string& text() { return text_; }
+
+  // Edits until the operator leaves the field; `key` is the key that left it.
+  Leave Edit(bool is_first, bool is_last, int* key) {
+    pos_ = 0;
+    bool first_key = true;
+    for (;;) {
+      Draw();
+      *key = console_.keyboard().Wait();
+      const int k = *key;
+      // Cursor and editing keys keep the old text of an "@K " field; a typed character clears it.
+      const bool typed = k >= 32 && k <= 255 && k != 127;
+      if (first_key && clear_on_type_ && typed) text_.assign(text_.size(), ' ');
+      first_key = false;
+      if (typed) {
+        if (Type(k)) return is_last ? Leave::kFinish : Leave::kNext;  // typed into the last place
+        continue;
+      }
+      switch (k) {
+        case key::kEnter:
+        case key::kDown:
+          return is_last ? Leave::kFinish : Leave::kNext;
+        case key::kUp:
+          if (is_first) break;  // nothing before the first field
+          return Leave::kPrevious;
+        case key::kPgDn:
+          return Leave::kFinish;
+        case key::kEsc:
+          return Leave::kAbandon;
+        default:
+          EditKey(k);
+      }
+    }
+  }
+
+  void Draw() {
+    Screen& screen = console_.screen();
+    screen.Say(field_.row, field_.col, text_, screen.EnhancedAttr());
+    screen.SetCursor(field_.row, field_.col + pos_);
+  }
+
+ private:
+  // Stores a typed character; true when it went into the last position.
+  bool Type(int k) {
+    const int width = static_cast<int>(text_.size());
+    if (width == 0) return false;
+    char c = static_cast<char>(k);
+    if (yes_no_) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (c != 'Y' && c != 'N') return false;  // refused
+    }
+    if (insert_) {
+      text_.insert(text_.begin() + pos_, c);
+      text_.pop_back();
+    } else {
+      text_[pos_] = c;
+    }
+    if (pos_ == width - 1) return true;
+    ++pos_;
+    return false;
+  }
+
+  void EditKey(int k) {
+    const int width = static_cast<int>(text_.size());
+    switch (k) {
+      case key::kLeft:
+        if (pos_ > 0) --pos_;
+        break;
+      case key::kRight:
+        if (pos_ < width - 1) ++pos_;
+        break;
+      case key::kHome:
+        pos_ = 0;
+        break;
+      case key::kEnd: {
+        size_t last = text_.find_last_not_of(' ');
+        pos_ = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+        if (pos_ > width - 1) pos_ = width > 0 ? width - 1 : 0;
+        break;
+      }
+      case key::kBackspace:
+        if (pos_ > 0) {
+          --pos_;
+          DeleteAt(pos_);
+        }
+        break;
+      case key::kDel:
+        DeleteAt(pos_);
+        break;
+      case key::kIns:
+        insert_ = !insert_;
+        break;
+      default:
+        break;  // other keys do nothing in a field
+    }
+  }
+
+  void DeleteAt(int at) {
+    if (at >= static_cast<int>(text_.size())) return;
+    text_.erase(text_.begin() + at);
+    text_.push_back(' ');
+  }
+
+  Console& console_;
+  const EntryField& field_;
+  std::string text_;
+  bool& insert_;
+  const bool yes_no_;         // "@! Y": Y or N only, stored upper case
+  const bool clear_on_type_;  // "@K ": a first typed character clears the old text
+  int pos_ = 0;
+};
+
+}  // namespace
+
+void Form::Add(EntryField field) {
+  Screen& screen = console_.screen();
+  if (field.value) screen.Say(field.row, field.col, *field.value, screen.EnhancedAttr());
+  fields_.push_back(std::move(field));
+}
+
+int Form::Read() {
+  std::vector<EntryField> fields;
+  fields.swap(fields_);  // the fields are discarded however the read ends
+  for (auto it = fields.begin(); it != fields.end();) {
+    it = it->value ? it + 1 : fields.erase(it);
+  }
+  Keyboard& keyboard = console_.keyboard();
+  if (fields.empty()) return keyboard.LastKey();
+
+  Screen& screen = console_.screen();
+  const bool cursor_was_visible = screen.CursorVisible();
+  screen.SetCursorVisible(true);
+  bool insert = false;  // overwrite by default; Ins toggles for the rest of the read
+  int key = 0;
+  size_t current = 0;
+  for (;;) {
+    EntryField& field = fields[current];
+    FieldEditor editor(console_, field, *field.value, &insert);
+    Leave leave;
+    for (;;) {
+      leave = editor.Edit(current == 0, current + 1 == fields.size(), &key);
+      if (leave == Leave::kAbandon) break;
+      if (!field.valid || field.valid(editor.text())) break;
+      // Refused: the field stays open with its text as it now stands.
+    }
+    if (leave == Leave::kAbandon) {
+      screen.Say(field.row, field.col, *field.value, screen.EnhancedAttr());  // not stored
+      break;
+    }
+    *field.value = editor.text();
+    editor.Draw();
+    if (leave == Leave::kFinish) break;
+    if (leave == Leave::kNext) {
+      if (++current == fields.size()) break;
+    } else {
+      --current;
+    }
+  }
+  screen.SetCursorVisible(cursor_was_visible);
+  return key;
+}
+
+}  // namespace console

@@ -1,0 +1,162 @@
+// Scratch directory, file writes and the table walk shared by the fuzz targets.
+#include "fuzz/fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fuzz {
+namespace {
+
+std::string scratch_dir;
+
+void RemoveScratchDir() {
+  if (scratch_dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(scratch_dir, ec);
+}
+
+[[noreturn]] void Broken(const char* what, uint64_t a, uint64_t b) {
+  std::fprintf(stderr, "fuzz: engine broke a promise: %s (%llu, %llu)\n", what,
+               static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+  std::abort();
+}
+
+}  // namespace
+
+void EnterScratchDir() {
+  if (!scratch_dir.empty()) return;
+  char shm[] = "/dev/shm/zep-fuzz-XXXXXX";
+  char tmp[] = "/tmp/zep-fuzz-XXXXXX";
+  const char* dir = mkdtemp(shm);
+  if (dir == nullptr) dir = mkdtemp(tmp);
+  if (dir == nullptr || chdir(dir) != 0) {
+    std::perror("fuzz: scratch directory");
+    std::abort();
+  }
+  scratch_dir = dir;
+  std::atexit(RemoveScratchDir);
+}
+
+void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    std::perror("fuzz: open");
+    std::abort();
+  }
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) {
+      std::perror("fuzz: write");
+      std::abort();
+    }
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+void WriteIndexTable() {
+  struct Spec {
+    const char* name;
+    char type;
+    int length;
+    int decimals;
+  };
+  const Spec specs[] = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 6, 2}, {"WHEN", 'D', 8, 0},
+                        {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
+  const int nfields = 5;
+  const int header_len = 32 + 32 * nfields + 1;
+  const int record_len = 1 + 10 + 6 + 8 + 1 + 10;
+  auto u16 = [](std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  std::string dbf;
+  dbf += '\x83';
+  dbf += "\x7C\x01\x0F";
+  u16(dbf, kIndexTableRecords);
+  u16(dbf, 0);
+  u16(dbf, header_len);
+  u16(dbf, record_len);
+  dbf.resize(32, '\0');
+  for (const Spec& s : specs) {
+    std::string name = s.name;
+    name.resize(11, '\0');
+    dbf += name;
+    dbf += s.type;
+    dbf += std::string(4, '\0');
+    dbf += static_cast<char>(s.length);
+    dbf += static_cast<char>(s.decimals);
+    dbf += std::string(14, '\0');
+  }
+  dbf += '\x0D';
+  std::string dbt(512, '\0');
+  for (uint32_t r = 1; r <= kIndexTableRecords; ++r) {
+    char buf[64];
+    dbf += r % 7 == 0 ? '*' : ' ';
+    std::snprintf(buf, sizeof buf, "NAME%04u  ", r);
+    dbf.append(buf, 10);
+    std::snprintf(buf, sizeof buf, "%6.2f", r * 1.25);
+    dbf.append(buf, 6);
+    std::snprintf(buf, sizeof buf, "2024%02u%02u", r % 12 + 1, r % 28 + 1);
+    dbf.append(buf, 8);
+    dbf += r % 2 ? 'T' : 'F';
+    if (r % 3 == 0) {
+      std::snprintf(buf, sizeof buf, "%10zu", dbt.size() / 512);
+      dbf.append(buf, 10);
+      dbt += "memo of record " + std::to_string(r) + "\r\nsecond line\x1A\x1A";
+      dbt.resize((dbt.size() + 511) / 512 * 512, '\0');
+    } else {
+      dbf.append(10, ' ');
+    }
+  }
+  dbf += '\x1A';
+  uint32_t next = static_cast<uint32_t>(dbt.size() / 512);
+  for (int i = 0; i < 4; ++i) dbt[i] = static_cast<char>((next >> (8 * i)) & 0xFF);
+  dbt[16] = '\x03';
+  WriteFile("T.DBF", reinterpret_cast<const uint8_t*>(dbf.data()), dbf.size());
+  WriteFile("T.DBT", reinterpret_cast<const uint8_t*>(dbt.data()), dbt.size());
+}
+
+void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8_t* data,
+               size_t size) {
+  WriteFile(index_name, data, size);
+  table::Table t(kind);
+  if (!t.Open("T", index_name).ok()) return;
+  // Every emitted record comes from an entry of at least 9 bytes of the index file.
+  WalkTable(t, size / 9 + 2, /*natural_order=*/false);
+}
+
+void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
+  const uint32_t count = t.RecordCount();
+  const int fields = t.FieldCount();
+  volatile uint8_t sink = 0;
+  uint64_t steps = 0;
+  uint32_t previous = 0;
+  for (;;) {
+    const bool eof = t.Eof();
+    const uint32_t recno = t.RecordNumber();
+    if (!eof && (recno < 1 || recno > count)) Broken("record number outside the table", recno, count);
+    if (!eof && natural_order && recno <= previous) Broken("natural order went back", recno, previous);
+    previous = recno;
+    // Past the end the blank record is read too: it must be as safe as any other.
+    for (int n = 1; n <= fields; ++n) {
+      table::Value v;
+      if (!t.GetValue(n, &v).ok()) return;
+      for (char c : v.text) sink = static_cast<uint8_t>(sink + static_cast<uint8_t>(c));
+    }
+    if (fields > 0) {
+      table::Value v;
+      if (!t.GetValue(t.FieldName(1), &v).ok()) return;
+    }
+    if (eof) return;
+    if (++steps > max_steps) Broken("walk did not end", steps, max_steps);
+    if (!t.Skip().ok()) return;
+  }
+}
+
+}  // namespace fuzz

@@ -1,0 +1,36 @@
+// Shared parts of the fuzz targets: a private working directory in memory, whole-file writes, and
+// a bounded walk of an open table that reads every field of every record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runtime/table/table.h"
+
+namespace fuzz {
+
+// Creates a private directory under /dev/shm (or /tmp) and makes it the current directory, once per
+// process; it is removed again when the process ends normally.
+void EnterScratchDir();
+
+// Replaces the file `name` of the current directory with `size` bytes from `data`.
+void WriteFile(const std::string& name, const uint8_t* data, size_t size);
+
+// Writes the table T.DBF with its memo file T.DBT for the index targets: kIndexTableRecords
+// records of NAME C 10, QTY N 6.2, WHEN D, OK L, NOTE M; every seventh one deleted, every third one
+// with a memo. The index seeds are keyed on NAME ("NAME0001" ...).
+constexpr uint32_t kIndexTableRecords = 40;
+void WriteIndexTable();
+
+// Opens T with the index `index_name` and walks it; the input is the index file.
+void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8_t* data,
+               size_t size);
+
+// Walks the open table from its current record to the end, reading every field's value and
+// touching every byte of it; stops at the first non-ok status. Aborts when the engine breaks its
+// own promises: a record number outside 1..RecordCount() before the end, more than `max_steps`
+// records, or, in natural order, record numbers that do not increase.
+void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order);
+
+}  // namespace fuzz

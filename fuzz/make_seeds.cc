@@ -1,0 +1,133 @@
+// Writes the seed corpora of the fuzz targets with the test fixture writers:
+//   make_seeds DIR   ->  DIR/dbf_fuzzer/*, ntx_fuzzer/*, ndx_fuzzer/*, mem_fuzzer/*
+// The index seeds fit the fixed table of the index targets (fuzz_support.cc).
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace {
+
+using fixtures::FieldSpec;
+using fixtures::Row;
+using Keys = std::vector<std::pair<std::string, uint32_t>>;
+
+std::string out_dir;
+
+// A DBF seed: the length word, the table, then its memo file when there is one.
+void DbfSeed(const std::string& name, const std::vector<FieldSpec>& fields,
+             const std::vector<Row>& rows, bool show_deleted = false) {
+  fixtures::ScratchDir scratch;
+  fixtures::WriteTable("S.DBF", fields, rows);
+  std::string dbf = fixtures::ReadBytes("S.DBF");
+  std::string dbt = std::filesystem::exists("S.DBT") ? fixtures::ReadBytes("S.DBT") : "";
+  uint32_t head = static_cast<uint32_t>(dbf.size()) | (show_deleted ? 0x80000000u : 0);
+  std::string seed = fixtures::U32(head) + dbf + dbt;
+  fixtures::WriteBytes(out_dir + "/dbf_fuzzer/" + name, seed);
+}
+
+Keys TableKeys(bool shuffled, uint32_t count = fuzz::kIndexTableRecords) {
+  Keys keys;
+  for (uint32_t r = 1; r <= count; ++r) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "NAME%04u  ", r);
+    keys.emplace_back(buf, r);
+  }
+  if (shuffled) {
+    // Same keys, record numbers in a scrambled but fixed order: the walk never compares keys.
+    for (size_t i = 0; i < keys.size(); ++i) keys[i].second = static_cast<uint32_t>((i * 17) % count + 1);
+  }
+  return keys;
+}
+
+// One memory-file record: 32-byte header (name, type letter with bit 7 set, bytes 16 and 17),
+// then its data.
+std::string MemRecord(const std::string& name, char type, const std::string& data, int b16,
+                      int b17) {
+  std::string h(32, '\0');
+  h.replace(0, name.size(), name);
+  h[11] = static_cast<char>(type | 0x80);
+  h[16] = static_cast<char>(b16);
+  h[17] = static_cast<char>(b17);
+  return h + data;
+}
+
+std::string MemText(const std::string& name, const std::string& text) {
+  size_t n = text.size() + 1;
+  return MemRecord(name, 'C', text + '\0', static_cast<int>(n & 0xFF), static_cast<int>(n >> 8));
+}
+
+std::string Double(double d) {
+  std::string out(8, '\0');
+  unsigned char bytes[8];
+  std::memcpy(bytes, &d, 8);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(bytes[i]);
+  return out;
+}
+
+void MemSeeds() {
+  const std::string dir = out_dir + "/mem_fuzzer/";
+  fixtures::WriteBytes(dir + "settings",
+                       MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST    ") +
+                           MemText("MS_INDEX", "        ") + "\x1A");
+  fixtures::WriteBytes(dir + "all_types",
+                       MemRecord("AMOUNT", 'N', Double(-12.5), 10, 2) +
+                           MemRecord("BORN", 'D', Double(2451545.0), 1, 0) +
+                           MemRecord("NODATE", 'D', Double(1e100), 1, 0) +
+                           MemRecord("OK", 'L', std::string(1, '\1'), 1, 0) +
+                           MemText("ms_dbf", "lower") + MemText("LONG", std::string(300, 'z')) +
+                           "\x1A");
+  std::string garbage = MemText("MS_DBF", "T");
+  for (size_t i : {12, 13, 14, 15, 18, 25, 31}) garbage[i] = '\xA5';
+  garbage[8] = 'X';  // after the name's NUL
+  fixtures::WriteBytes(dir + "garbage_header", garbage + MemText("MS_ALL", "N") + "\x1A");
+  fixtures::WriteBytes(dir + "short_data", MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST").substr(0, 34));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds DIR\n");
+    return 2;
+  }
+  out_dir = std::filesystem::absolute(argv[1]).string();
+  for (const char* t : {"dbf_fuzzer", "ntx_fuzzer", "ndx_fuzzer", "mem_fuzzer"})
+    std::filesystem::create_directories(out_dir + "/" + t);
+
+  const std::vector<FieldSpec> all_types = {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2},
+                                            {"WHEN", 'D', 8},    {"PAID", 'L', 1},
+                                            {"NOTE", 'M', 10}};
+  const std::vector<Row> rows = {
+      {false, {"Smith", "12.50", "20240115", "T", "one line"}},
+      {true, {"Jones", "-3.25", "19991231", "F", "deleted one"}},
+      {false, {"", "", "", "?", ""}},
+      {false, {"Brown", "*****", "00000000", "y", "first\r\nsecond\r\nthird"}},
+      {false, {"Green", "1e5", "20230230", "n", "x"}},
+  };
+  DbfSeed("types", all_types, rows);
+  DbfSeed("types_deleted_shown", all_types, rows, true);
+  DbfSeed("no_memo", {{"CODE", 'C', 4}, {"RATE", 'F', 10, 3}, {"QTY", 'N', 3}},
+          {{false, {"A1", "3.142", "7"}}, {false, {"B2", "-0.500", "12"}}, {true, {"C3", "", ""}}});
+  DbfSeed("long_char", {{"TEXT", 'C', 300}, {"N", 'N', 2}},
+          {{false, {std::string(300, 'x'), "1"}}, {false, {"short", "2"}}});
+  DbfSeed("empty", {{"NAME", 'C', 8}, {"NOTE", 'M', 10}}, {});
+  DbfSeed("long_memo", {{"ID", 'N', 4}, {"NOTE", 'M', 10}},
+          {{false, {"1", std::string(2100, 'm')}}, {false, {"2", ""}}, {false, {"3", "end"}}});
+
+  fixtures::WriteNtx(out_dir + "/ntx_fuzzer/one_page", "NAME", 10, TableKeys(false));
+  fixtures::WriteNtx(out_dir + "/ntx_fuzzer/deep", "NAME", 10, TableKeys(false, 12), 2);
+  fixtures::WriteNtx(out_dir + "/ntx_fuzzer/shuffled", "UPPER(NAME)", 10, TableKeys(true, 20), 4);
+  fixtures::WriteNtx(out_dir + "/ntx_fuzzer/empty", "NAME", 10, {});
+  fixtures::WriteNdx(out_dir + "/ndx_fuzzer/one_page", "NAME", 10, TableKeys(false));
+  fixtures::WriteNdx(out_dir + "/ndx_fuzzer/deep", "NAME", 10, TableKeys(false, 12), 2);
+  fixtures::WriteNdx(out_dir + "/ndx_fuzzer/shuffled", "UPPER(NAME)", 10, TableKeys(true, 20), 3);
+  fixtures::WriteNdx(out_dir + "/ndx_fuzzer/empty", "NAME", 10, {});
+  MemSeeds();
+  return 0;
+}

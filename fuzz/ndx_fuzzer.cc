@@ -1,0 +1,18 @@
+// Fuzzes the NDX index reader: the input is the index file of a fixed small table (written once at
+// start-up), which is opened with it and walked in index order, every field of every record read.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_support.h"
+#include "runtime/table/table.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::EnterScratchDir();
+  fuzz::WriteIndexTable();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzIndex(table::IndexKind::kNdx, "I.NDX", data, size);
+  return 0;
+}

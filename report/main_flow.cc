@@ -85,6 +85,8 @@ void ShowPanel(State& s) {
   const std::string& key = s.table.IndexKey();
   screen.Say(12, 0, "Index key.......: " + (key.empty() ? std::string("No active index") : key));
   screen.Say(14, 0, "Percent complete: 0");
+  // The operator sees the panel at once, while the field list is being prepared.
+  s.console.Refresh();
 }
 
 void TakeFieldList(State& s) {

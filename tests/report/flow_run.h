@@ -1,0 +1,59 @@
+// A whole run of the report program in memory: scripted keys on the in-memory terminal, the
+// in-memory printer, a table engine of either kind, and the ending the run threw.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/state.h"
+#include "runtime/console/console.h"
+#include "runtime/console/errors.h"
+#include "runtime/console/memory_printer.h"
+#include "runtime/console/memory_terminal.h"
+#include "runtime/table/table.h"
+
+namespace flow_test {
+
+// The in-memory terminal with a hook called with every key it delivers, so that a test can change
+// the files on disk at a chosen moment of the dialogue.
+class HookedTerminal : public console::MemoryTerminal {
+ public:
+  int ReadKey(bool wait) override;
+  std::function<void(int key)> on_key;
+};
+
+struct FlowRun {
+  explicit FlowRun(table::IndexKind kind);
+
+  // Runs the main procedure to its end; the ending is kept in `end`.
+  void Run();
+  // Runs `step` (a procedure of the program) and keeps the ending when it throws one; false when
+  // it returned.
+  bool RunStep(const std::function<void(report::State&)>& step);
+
+  // The first frame shown whose row `row` contains `text`, or null.
+  const console::Frame* FrameWith(int row, std::string_view text) const;
+  // The first frame shown that contains `text` on any row, or null.
+  const console::Frame* FrameWithText(std::string_view text) const;
+
+  HookedTerminal terminal;
+  console::MemoryPrinter* printer;  // owned by `console`
+  std::unique_ptr<console::Console> console;
+  table::Table table;
+  report::State state;
+  bool ended = false;
+  console::ProgramEnd end;
+};
+
+// Writes a small table NAME.DBF (fields NAME C 10, QTY N 5, NOTE M) with three records, the second
+// marked deleted.
+void WriteSmallTable(const std::string& name);
+// Writes an index of `kind` on the NAME field of WriteSmallTable's table.
+void WriteSmallIndex(const std::string& path, table::IndexKind kind);
+
+// A row of a frame without its trailing blanks.
+std::string Trimmed(const console::Frame& frame, int row);
+
+}  // namespace flow_test

@@ -1,0 +1,86 @@
+// A whole run of the report program in memory, and the small tables the flow tests open.
+#include "tests/report/flow_run.h"
+
+#include <utility>
+#include <vector>
+
+#include "report/procedures.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace flow_test {
+
+int HookedTerminal::ReadKey(bool wait) {
+  int key = MemoryTerminal::ReadKey(wait);
+  if (key != 0 && on_key) on_key(key);
+  return key;
+}
+
+namespace {
+
+std::unique_ptr<console::Console> MakeConsole(console::Terminal& terminal,
+                                              console::MemoryPrinter** printer) {
+  auto owned = std::make_unique<console::MemoryPrinter>();
+  *printer = owned.get();
+  return std::make_unique<console::Console>(terminal, std::move(owned));
+}
+
+}  // namespace
+
+FlowRun::FlowRun(table::IndexKind kind)
+    : console(MakeConsole(terminal, &printer)), table(kind), state(*console, table) {}
+
+void FlowRun::Run() {
+  RunStep([](report::State& s) { report::RunMain(s); });
+}
+
+bool FlowRun::RunStep(const std::function<void(report::State&)>& step) {
+  try {
+    step(state);
+  } catch (const console::ProgramEnd& e) {
+    ended = true;
+    end = e;
+    return true;
+  }
+  return false;
+}
+
+const console::Frame* FlowRun::FrameWith(int row, std::string_view text) const {
+  for (const console::Frame& frame : terminal.frames()) {
+    if (frame.RowText(row).find(text) != std::string::npos) return &frame;
+  }
+  return nullptr;
+}
+
+const console::Frame* FlowRun::FrameWithText(std::string_view text) const {
+  for (const console::Frame& frame : terminal.frames()) {
+    for (int row = 0; row < console::kRows; ++row) {
+      if (frame.RowText(row).find(text) != std::string::npos) return &frame;
+    }
+  }
+  return nullptr;
+}
+
+void WriteSmallTable(const std::string& name) {
+  fixtures::WriteTable(name + ".DBF", {{"NAME", 'C', 10}, {"QTY", 'N', 5}, {"NOTE", 'M', 10}},
+                       {{false, {"Pear", "3", "ripe"}},
+                        {true, {"Apple", "7", ""}},
+                        {false, {"Cherry", "12", ""}}});
+}
+
+void WriteSmallIndex(const std::string& path, table::IndexKind kind) {
+  std::vector<std::pair<std::string, uint32_t>> keys = {
+      {"Apple     ", 2}, {"Cherry    ", 3}, {"Pear      ", 1}};
+  if (kind == table::IndexKind::kNtx) {
+    fixtures::WriteNtx(path, "NAME", 10, keys);
+  } else {
+    fixtures::WriteNdx(path, "NAME", 10, keys);
+  }
+}
+
+std::string Trimmed(const console::Frame& frame, int row) {
+  std::string text = frame.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace flow_test

@@ -1,0 +1,252 @@
+// The whole run on the in-memory terminal: the start screen of each build, the endings in the
+// form, opening the table (retry prompt, damaged files), the information panel and the field list.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report/mem_file.h"
+#include "report/procedures.h"
+#include "runtime/console/keys.h"
+#include "runtime/table/file_names.h"
+#include "tests/fixtures/fixtures.h"
+#include "tests/report/flow_run.h"
+
+namespace {
+
+using console::key::kEsc;
+using console::key::kF3;
+using flow_test::FlowRun;
+using flow_test::Trimmed;
+using table::IndexKind;
+
+class MainFlowTest : public testing::TestWithParam<IndexKind> {
+ protected:
+  std::string Ext() const { return GetParam() == IndexKind::kNdx ? "NDX" : "NTX"; }
+  std::string Proc() const { return GetParam() == IndexKind::kNdx ? "ZEPI" : "ZEP"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, MainFlowTest,
+                         testing::Values(IndexKind::kNtx, IndexKind::kNdx),
+                         [](const auto& info) {
+                           return info.param == IndexKind::kNdx ? "Ndx" : "Ntx";
+                         });
+
+TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
+  fixtures::ScratchDir dir;
+  FlowRun run(GetParam());
+  run.terminal.AddKeys({kEsc});
+  run.Run();
+  ASSERT_FALSE(run.terminal.frames().empty());
+  const console::Frame& f = run.terminal.frames().front();
+  std::string title = "ZEP: VELDROP v1.01";
+  title.resize(57, ' ');
+  EXPECT_EQ(f.RowText(0), title + "(c) 2026 ZEP developers");
+  EXPECT_EQ(f.RowText(24), "Esc=Abort  F3=Exit  F8=Next" + std::string(33, ' ') + "(." + Ext() +
+                               " index version)");
+  EXPECT_EQ(run.state.COPYRIGHT.size(), 23u);
+  for (int col : {0, 40, 79}) {
+    EXPECT_EQ(f.At(0, col).attr, 0x70) << col;  // N/W
+    EXPECT_EQ(f.At(24, col).attr, 0x70) << col;
+  }
+  EXPECT_EQ(f.At(1, 0).attr, 0x07);
+  EXPECT_EQ(run.console->screen().Color(), "");
+  // A first run without a settings file offers blank names and "Y".
+  EXPECT_EQ(f.RowText(4).substr(24, 8), "        ");
+  EXPECT_EQ(f.RowText(6).substr(24, 8), "        ");
+  EXPECT_EQ(f.RowText(8).substr(24, 1), "Y");
+  EXPECT_EQ(run.state.INDEXTYPE, Ext());
+}
+
+TEST_P(MainFlowTest, EscAndF3InTheFormEndCleanlyAndLeaveTheSettingsFile) {
+  for (int key : {int{kEsc}, int{kF3}}) {
+    fixtures::ScratchDir dir;
+    flow_test::WriteSmallTable("CUST");
+    // Not a memory file at all: restored as defaults, and left as it is.
+    const std::string odd = std::string("not a settings file\x1a\x00\xff", 22);
+    fixtures::WriteBytes("ZEP.MEM", odd);
+    FlowRun run(GetParam());
+    run.terminal.Type("CU");
+    run.terminal.AddKeys({key});
+    run.Run();
+    ASSERT_TRUE(run.ended) << key;
+    EXPECT_EQ(run.end.status, 0) << key;
+    EXPECT_EQ(run.end.message, "") << key;
+    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), odd) << key;
+    EXPECT_EQ(run.console->keyboard().LastKey(), kEsc) << key;
+    EXPECT_EQ(run.printer->opens + run.printer->refusals, 0) << key;
+    const console::Frame& last = run.terminal.LastFrame();
+    for (int row = 0; row < console::kRows; ++row) EXPECT_EQ(Trimmed(last, row), "") << row;
+    EXPECT_TRUE(last.cursor_visible);
+    EXPECT_EQ(last.row, 0);
+    EXPECT_EQ(last.col, 0);
+    EXPECT_FALSE(run.table.IsOpen());
+  }
+}
+
+TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
+  fixtures::ScratchDir dir;
+  flow_test::WriteSmallTable("CUST");
+  flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
+  const std::string saved = report::mem::FormatTextRecords(
+      {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "BYNAME  "}});
+  fixtures::WriteBytes("ZEP.MEM", saved);
+  FlowRun run(GetParam());
+  run.terminal.AddKeys({kEsc});
+  run.Run();
+  ASSERT_TRUE(run.ended);
+  const console::Frame& form = run.terminal.frames().front();
+  EXPECT_EQ(form.RowText(4).substr(24, 8), "CUST    ");
+  EXPECT_EQ(form.RowText(6).substr(24, 8), "BYNAME  ");
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved);
+}
+
+TEST_P(MainFlowTest, RememberedNamesOfAnotherWidthKeepTheFieldsEightWide) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteBytes("ZEP.MEM",
+                       report::mem::FormatTextRecords({{"MS_ALL", "N"},
+                                                       {"MS_DBF", "AB"},
+                                                       {"MS_INDEX", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}}));
+  FlowRun run(GetParam());
+  run.terminal.AddKeys({kEsc});
+  run.Run();
+  const console::Frame& form = run.terminal.frames().front();
+  EXPECT_EQ(form.RowText(4).substr(24, 9), "AB       ");
+  EXPECT_EQ(form.RowText(6).substr(24, 9), "ABCDEFGH ");
+  EXPECT_EQ(form.RowText(8).substr(24, 2), "N ");
+  EXPECT_EQ(form.At(4, 31).attr, 0x70);
+  EXPECT_EQ(form.At(4, 32).attr, 0x07);
+}
+
+TEST_P(MainFlowTest, PanelShowsRecordCountAndIndexKey) {
+  struct Case {
+    const char* index_typed;
+    const char* key_row;
+  };
+  for (const Case& c : {Case{"BYNAME\r", "Index key.......: NAME"},
+                        Case{"\r", "Index key.......: No active index"}}) {
+    fixtures::ScratchDir dir;
+    flow_test::WriteSmallTable("CUST");
+    flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
+    FlowRun run(GetParam());
+    run.terminal.Type(std::string("CUST\r") + c.index_typed + "\r");
+    run.Run();
+    ASSERT_TRUE(run.ended);
+    const console::Frame* panel = run.FrameWith(10, "Total records...: ");
+    ASSERT_NE(panel, nullptr) << c.index_typed;
+    EXPECT_EQ(Trimmed(*panel, 10), "Total records...: 3");  // the deleted record counts
+    EXPECT_EQ(Trimmed(*panel, 12), c.key_row);
+    EXPECT_EQ(Trimmed(*panel, 14), "Percent complete: 0");
+    EXPECT_EQ(panel->RowText(2).substr(0, 37), "Enter File names (without extentions)");
+    EXPECT_EQ(panel->RowText(2).substr(50, 9), "DBF files");
+    EXPECT_FALSE(panel->cursor_visible);
+    EXPECT_EQ(run.state.TOTREC, 3);
+    EXPECT_EQ(run.state.MS_DBF, "CUST    ");
+    EXPECT_EQ(run.state.FLDCNT, 3);
+    EXPECT_EQ(run.state.FLDS[0], "NAME");
+    EXPECT_EQ(run.state.FLDS[2], "NOTE");
+    EXPECT_FALSE(run.state.FLDS[3].has_value());
+  }
+}
+
+TEST_P(MainFlowTest, TableNameWithItsExtensionOpensThatTable) {
+  fixtures::ScratchDir dir;
+  flow_test::WriteSmallTable("CUST");
+  FlowRun run(GetParam());
+  run.terminal.Type("CUST.DBF\r\r");  // eight characters: the field is left at once
+  run.Run();
+  const console::Frame* panel = run.FrameWith(10, "Total records...: ");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Trimmed(*panel, 10), "Total records...: 3");
+  EXPECT_EQ(run.state.MDBF, "CUST.DBF");
+}
+
+TEST_P(MainFlowTest, FailedOpenPromptsAndYRetriesTheOpen) {
+  fixtures::ScratchDir dir;
+  flow_test::WriteSmallTable("CUST");
+  const std::string memo = fixtures::ReadBytes("CUST.DBT");
+  std::remove("CUST.DBT");
+  FlowRun run(GetParam());
+  run.terminal.Type("CUST\r\r\r");
+  run.terminal.AddKeys({'x', 'y'});
+  // The memo file comes back while the operator answers the prompt.
+  run.terminal.on_key = [&memo](int key) {
+    if (key == 'y') fixtures::WriteBytes("CUST.DBT", memo);
+  };
+  run.Run();
+  const std::string line = "Proc " + Proc() + " line 9, open error CUST.DBT (2)";
+  const console::Frame* prompt = run.FrameWith(0, line);
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->RowText(0).substr(0, line.size()), line);
+  EXPECT_EQ(prompt->RowText(0).substr(65, 12), "Retry? (Y/N)");
+  const console::Frame* panel = run.FrameWith(10, "Total records...: 3");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Trimmed(*panel, 0), "");  // the row stays blank after the retry
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.status, 0);
+}
+
+TEST_P(MainFlowTest, FailedOpenAnsweredNEndsWithStatusOneAndSavesNothing) {
+  fixtures::ScratchDir dir;
+  flow_test::WriteSmallTable("CUST");
+  std::remove("CUST.DBT");
+  FlowRun run(GetParam());
+  run.terminal.Type("CUST\r\r\r");
+  run.terminal.AddKeys({'Y', 'n'});  // the retry fails again; the prompt comes back
+  run.Run();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, open error CUST.DBT (2)");
+  EXPECT_FALSE(table::FileExists("ZEP.MEM"));
+}
+
+TEST_P(MainFlowTest, RememberedIndexThatHasGoneIsMetAtTheOpen) {
+  fixtures::ScratchDir dir;
+  flow_test::WriteSmallTable("CUST");
+  fixtures::WriteBytes("ZEP.MEM", report::mem::FormatTextRecords({{"MS_ALL", "Y"},
+                                                                   {"MS_DBF", "CUST    "},
+                                                                   {"MS_INDEX", "GONE    "}}));
+  FlowRun run(GetParam());
+  run.terminal.AddKeys({console::key::kF8, 'N'});
+  run.Run();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, open error GONE." + Ext() + " (2)");
+}
+
+TEST_P(MainFlowTest, DamagedTableEndsWithTheCorruptFileLine) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteBytes("CUST.DBF", "this is no table");
+  FlowRun run(GetParam());
+  run.terminal.Type("CUST\r\r\r");
+  run.Run();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, corrupt file CUST.DBF");
+  const console::Frame& last = run.terminal.LastFrame();
+  EXPECT_EQ(Trimmed(last, 0), run.end.message);
+  EXPECT_FALSE(table::FileExists("ZEP.MEM"));
+}
+
+TEST_P(MainFlowTest, AllFieldsTakesAtMostFiftyFields) {
+  fixtures::ScratchDir dir;
+  std::vector<fixtures::FieldSpec> fields;
+  std::vector<std::string> values;
+  for (int i = 1; i <= 60; ++i) {
+    fields.push_back({"F" + std::to_string(i), 'C', 2});
+    values.push_back(std::to_string(i % 100));
+  }
+  fixtures::WriteTable("WIDE.DBF", fields, {{false, values}});
+  FlowRun run(GetParam());
+  run.terminal.Type("WIDE\r\r\r");
+  run.Run();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.state.FCNT, 60);
+  EXPECT_EQ(run.state.FLDCNT, 50);
+  ASSERT_EQ(run.state.FLDS.size(), 50u);
+  EXPECT_EQ(run.state.FLDS[0], "F1");
+  EXPECT_EQ(run.state.FLDS[49], "F50");
+}
+
+}  // namespace

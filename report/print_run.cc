@@ -1,16 +1,148 @@
-// The print run: the heading, one line per record, the percentage, the Esc confirmation.
+// The print run: the heading, then one line per record in the table's order, the percentage done
+// on screen, and the Esc confirmation between records. It always ends the program.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "report/print_fields.h"
 #include "report/procedures.h"
+#include "report/value_text.h"
+#include "runtime/console/errors.h"
+#include "runtime/console/report_stream.h"
+#include "screen/popmsg.h"
 
 namespace report {
+namespace {
+
+// Output statements of the record line and the report's end, as named in the printer prompt.
+constexpr int kFirstValueLine = 21;
+constexpr int kValueLine = 22;
+constexpr int kMemoLine = 23;
+constexpr int kSkipLine = 24;
+constexpr int kFinalLine = 30;
+
+// One entry of FLDS to print, resolved to its field once before the first record.
+struct Column {
+  int entry;   // CNT: the entry's number in FLDS, from 1
+  int number;  // field number; 0 for an entry that prints nothing
+  bool memo;
+};
+
+std::vector<Column> ResolveColumns(State& s) {
+  std::vector<Column> columns;
+  const int count = std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size()));
+  for (int cnt = 1; cnt <= count; ++cnt) {
+    const std::optional<std::string>& entry = s.FLDS[cnt - 1];
+    if (!entry) continue;
+    Column column{cnt, 0, false};
+    if (cnt == 1 || !IsEmptyName(entry)) {
+      int line = cnt == 1 ? kFirstValueLine : kValueLine;
+      column.number = FieldNumberOrStop(s, *entry, s.PROCNAME, line);
+      column.memo = s.table.FieldType(*entry) == 'M';
+    }
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+// The record line of the current record. Fields follow one another after one blank; a memo
+// field after the first entry starts a new line, and the fields after it continue there. The
+// text between line starts is gathered in `segment` and handed on in one piece.
+void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment) {
+  console::ReportStream& out = s.console.stream();
+  const console::OutputTag first{s.PROCNAME, kFirstValueLine};
+  const console::OutputTag value_tag{s.PROCNAME, kValueLine};
+  const console::OutputTag memo_tag{s.PROCNAME, kMemoLine};
+
+  const Column& head = columns.front();
+  s.CNT = head.entry;
+  s.MDATA = *s.FLDS[0];
+  segment.clear();
+  AppendValueText(FieldValueOrStop(s, head.number, s.PROCNAME, kFirstValueLine), segment);
+  out.NewLine(first);
+  out.Append(segment, first);
+  segment.clear();
+  for (size_t i = 1; i < columns.size(); ++i) {
+    const Column& column = columns[i];
+    s.CNT = column.entry;
+    s.MDATA = *s.FLDS[column.entry - 1];
+    if (column.number == 0) continue;  // an empty name prints nothing
+    if (column.memo) {
+      out.Append(segment, value_tag);
+      segment.clear();
+      out.NewLine(memo_tag);
+      AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kMemoLine), segment);
+      out.Append(segment, memo_tag);
+      segment.clear();
+    } else {
+      segment += ' ';
+      AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kValueLine), segment);
+    }
+  }
+  out.Append(segment, value_tag);
+}
+
+void ShowPercentage(State& s) {
+  console::ReportStream& out = s.console.stream();
+  out.SetPrinter(false);
+  out.SetConsole(true);
+  s.console.screen().Say(14, 18, std::to_string(s.CURPCT));
+  out.SetPrinter(true);
+  out.SetConsole(false);
+  s.console.Refresh();
+}
+
+}  // namespace
 
 void PrintRun(State& s) {
+  console::ReportStream& out = s.console.stream();
+  s.console.screen().Say(19, 0, "PRINTING... (Press ESC to Abort)");
+  s.console.Refresh();
+  out.SetConsole(false);
+  out.SetPrinter(true);
+
   HEADING(s);
+  out.Flush();
+
+  s.LASTPCT = 0;
+  s.RECCNT = 0;
+  const std::vector<Column> columns = ResolveColumns(s);
+  std::string segment;
+  segment.reserve(1024);
+  while (!s.table.Eof() && !s.ABORT) {
+    PrintRecord(s, columns, segment);
+    // The whole line is with the printer before the keyboard is looked at.
+    out.Flush();
+    table::Status status = s.table.Skip();
+    if (!status.ok()) console::CorruptFileStop(s.console, s.PROCNAME, kSkipLine, status.file());
+    ++s.RECCNT;
+    s.ABORT = CHECKABORT(s);
+    s.CURPCT = s.TOTREC > 0 ? static_cast<int>(s.RECCNT * 100 / s.TOTREC) : 100;
+    if (s.CURPCT > s.LASTPCT) {
+      ShowPercentage(s);
+      s.LASTPCT = s.CURPCT;
+    }
+  }
+
+  out.NewLine({s.PROCNAME, kFinalLine});
+  out.Finish({s.PROCNAME, kFinalLine});
+  out.SetPrinter(false);
+  out.SetConsole(true);
   EXIT2DOS(s);
 }
 
 bool CHECKABORT(State& s) {
-  (void)s;
-  return false;
+  int key = s.console.keyboard().TakeRaw();
+  if (key != s.ESC) return false;
+  console::ReportStream& out = s.console.stream();
+  out.SetConsole(true);
+  out.SetPrinter(false);
+  s.MTEXT = "Are you sure you want to CANCEL this report? (Y/N)";
+  s.POPKEY = POPMSG(s.console, s.MTEXT, std::string("YN"), 21).value_or(0);
+  out.SetPrinter(true);
+  out.SetConsole(false);
+  int c = s.POPKEY & 0xFF;
+  return (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) == 'Y';
 }
 
 }  // namespace report

@@ -1,0 +1,261 @@
+// The settings file on disk: the exact bytes written, what is read back, the defaults that mend a
+// damaged file, and saves that fail without harming the old file.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "report/procedures.h"
+#include "report/settings_file.h"
+#include "tests/fixtures/fixtures.h"
+#include "tests/report/flow_run.h"
+
+using namespace std::string_literals;
+
+namespace report {
+namespace {
+
+std::string Record(std::string_view name, unsigned char type, std::string data, int b16, int b17) {
+  std::string h(32, '\0');
+  h.replace(0, name.size(), name);
+  h[11] = static_cast<char>(type);
+  h[16] = static_cast<char>(b16);
+  h[17] = static_cast<char>(b17);
+  return h + data;
+}
+
+std::string Text(std::string_view name, std::string_view text, unsigned char type = 0xC3) {
+  return Record(name, type, std::string(text) + '\0', static_cast<int>(text.size() + 1), 0);
+}
+
+const std::string kExample = Text("MS_ALL", "Y") + Text("MS_DBF", "CUST    ") +
+                             Text("MS_INDEX", "        ") + "\x1a";
+
+// Hidden files the save may have left behind.
+std::vector<std::string> TempFiles() {
+  std::vector<std::string> names;
+  DIR* dir = opendir(".");
+  while (dirent* e = readdir(dir)) {
+    if (std::string_view(e->d_name).starts_with(".ZEP.MEM")) names.push_back(e->d_name);
+  }
+  closedir(dir);
+  return names;
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void Save(std::string dbf, std::string index, std::string all) {
+    run.state.MS_DBF = std::move(dbf);
+    run.state.MS_INDEX = std::move(index);
+    run.state.MS_ALL = std::move(all);
+    EXPECT_FALSE(run.RunStep([](State& s) { SaveSettings(s); }));
+  }
+  void Restore() {
+    run.state.MS_DBF = run.state.MS_INDEX = run.state.MS_ALL = "stale";
+    EXPECT_FALSE(run.RunStep([](State& s) { RestoreSettings(s); }));
+  }
+
+  fixtures::ScratchDir dir;
+  flow_test::FlowRun run{table::IndexKind::kNtx};
+};
+
+TEST_F(SettingsFileTest, WritesTheExampleExactly) {
+  Save("CUST    ", "        ", "Y");
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(SettingsFileTest, ReadsBackWhatItWrote) {
+  Save("ORDERS", "BYDATE12345", "N");  // texts of other lengths keep their own length
+  Restore();
+  EXPECT_EQ(run.state.MS_DBF, "ORDERS");
+  EXPECT_EQ(run.state.MS_INDEX, "BYDATE12345");
+  EXPECT_EQ(run.state.MS_ALL, "N");
+}
+
+TEST_F(SettingsFileTest, NoFileGivesTheDefaults) {
+  Restore();
+  EXPECT_EQ(run.state.MS_DBF, "        ");
+  EXPECT_EQ(run.state.MS_INDEX, "        ");
+  EXPECT_EQ(run.state.MS_ALL, "Y");
+}
+
+struct RestoreCase {
+  const char* what;
+  std::string bytes;
+  const char* dbf;
+  const char* index;
+  const char* all;
+};
+
+TEST_F(SettingsFileTest, RestoreTakesWhatItCanAndMendsTheRest) {
+  const std::string blanks = "        ";
+  const RestoreCase cases[] = {
+      {"the example", kExample, "CUST    ", "        ", "Y"},
+      {"plain type letters, no end byte",
+       Text("MS_ALL", "N", 'C') + Text("MS_DBF", "ABC     ", 'C') + Text("MS_INDEX", "IX", 'C'),
+       "ABC     ", "IX", "N"},
+      {"other types and names",
+       Record("AMOUNT", 0xCE, "\0\0\0\0\0\0\x29\x40"s, 10, 2) +
+           Record("WHEN", 0xC4, "\0\0\0\x80\x43\xB4\x42\x41"s, 1, 0) +
+           Record("OK", 0xCC, "\1"s, 1, 0) + Text("MS_DBF", "X       ") + "\x1a",
+       "X       ", "        ", "Y"},
+      {"a value of another type", Record("MS_ALL", 0xCC, "\1"s, 1, 0) +
+                                      Record("MS_DBF", 0xCE, std::string(8, '\0'), 8, 0) +
+                                      Text("MS_INDEX", "IDX     ") + "\x1a",
+       "        ", "IDX     ", "Y"},
+      {"a value missing", Text("MS_ALL", "N") + Text("MS_DBF", "CUST    ") + "\x1a", "CUST    ",
+       "        ", "N"},
+      {"short data", Text("MS_ALL", "N") + Text("MS_DBF", "CUST    ") +
+                         Text("MS_INDEX", "IDX     ").substr(0, 36),
+       "CUST    ", "        ", "N"},
+      {"lower-case names", Text("ms_all", "N") + "\x1a", "        ", "        ", "N"},
+      {"empty file", "", "        ", "        ", "Y"},
+      {"garbage", std::string(200, '\xff'), "        ", "        ", "Y"},
+  };
+  for (const RestoreCase& c : cases) {
+    fixtures::WriteBytes("ZEP.MEM", c.bytes);
+    Restore();
+    EXPECT_EQ(run.state.MS_DBF, c.dbf) << c.what;
+    EXPECT_EQ(run.state.MS_INDEX, c.index) << c.what;
+    EXPECT_EQ(run.state.MS_ALL, c.all) << c.what;
+    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), c.bytes) << c.what;  // reading changes nothing
+  }
+}
+
+TEST_F(SettingsFileTest, FindsAndKeepsTheDirectorysSpelling) {
+  fixtures::WriteBytes("zep.mem", Text("MS_DBF", "LOWER   ") + "\x1a");
+  chmod("zep.mem", 0640);
+  Restore();
+  EXPECT_EQ(run.state.MS_DBF, "LOWER   ");
+  Save("CUST    ", "        ", "Y");
+  EXPECT_EQ(fixtures::ReadBytes("zep.mem"), kExample);
+  EXPECT_NE(access("ZEP.MEM", F_OK), 0);  // no second file beside it
+  struct stat st;
+  ASSERT_EQ(stat("zep.mem", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
+}
+
+// A file-size limit makes the write itself fail, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { Lift(); }
+  void Lift() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_;
+  sighandler_t old_handler_;
+};
+
+TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndAnswerNStops) {
+  const std::string old = Text("MS_ALL", "N") + Text("MS_DBF", "OLDTABLE") + "\x1a";
+  fixtures::WriteBytes("ZEP.MEM", old);
+  run.terminal.AddKeys({'x', 'N'});  // other keys are ignored by the prompt
+  {
+    FileSizeLimit limit(40);
+    run.state.MS_DBF = "CUST    ";
+    run.state.MS_INDEX = "        ";
+    run.state.MS_ALL = "Y";
+    EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
+  }
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_EQ(run.end.message, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EFBIG) + ")");
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), old);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(SettingsFileTest, AFailedWriteRetriedWithYSucceeds) {
+  fixtures::WriteBytes("ZEP.MEM", "old");
+  FileSizeLimit limit(40);
+  run.terminal.on_key = [&](int key) {
+    if (key == 'Y') limit.Lift();
+  };
+  run.terminal.AddKeys({'Y'});
+  Save("CUST    ", "        ", "Y");
+  ASSERT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM"), nullptr);
+  EXPECT_NE(run.FrameWith(0, "Retry? (Y/N)"), nullptr);
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+int failing_renames = 0;
+int FailingRename(const char* from, const char* to) {
+  if (failing_renames > 0) {
+    --failing_renames;
+    errno = EIO;
+    return -1;
+  }
+  return std::rename(from, to);
+}
+
+TEST_F(SettingsFileTest, AFailedRenameKeepsTheOldFileAndRemovesTheTemporaryOne) {
+  const std::string old = Text("MS_DBF", "OLDTABLE") + "\x1a";
+  fixtures::WriteBytes("ZEP.MEM", old);
+  settings_testing::SetRename(&FailingRename);
+  failing_renames = 1;
+  run.terminal.on_key = [&](int key) {
+    if (key == 'Y') {
+      EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), old);  // at the prompt: nothing lost yet
+      EXPECT_TRUE(TempFiles().empty());
+    }
+  };
+  run.terminal.AddKeys({'Y'});
+  Save("CUST    ", "        ", "Y");
+  settings_testing::SetRename(nullptr);
+  EXPECT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)), nullptr);
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(SettingsFileTest, ADirectoryInTheWayIsAnOpenError) {
+  ASSERT_EQ(mkdir("ZEP.MEM", 0755), 0);
+  fixtures::WriteBytes("ZEP.MEM/keep", "x");
+  run.terminal.AddKeys({'n'});
+  run.state.MS_ALL = "Y";
+  EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_TRUE(run.end.message.starts_with("Proc ZEP line 11, open error ZEP.MEM ("));
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM/keep"), "x");
+  // Nor is a directory read as settings.
+  Restore();
+  EXPECT_EQ(run.state.MS_ALL, "Y");
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  fixtures::WriteBytes("ZEP.MEM", "old");
+  chmod("ZEP.MEM", 0444);
+  run.terminal.AddKeys({'N'});
+  EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
+  EXPECT_EQ(run.end.message, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EACCES) + ")");
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), "old");
+}
+
+TEST_F(SettingsFileTest, ProcedureNameFollowsTheBuild) {
+  flow_test::FlowRun ndx(table::IndexKind::kNdx);
+  ASSERT_EQ(mkdir("ZEP.MEM", 0755), 0);
+  fixtures::WriteBytes("ZEP.MEM/keep", "x");
+  ndx.terminal.AddKeys({'N'});
+  EXPECT_TRUE(ndx.RunStep([](State& s) { SaveSettings(s); }));
+  EXPECT_TRUE(ndx.end.message.starts_with("Proc ZEPI line 11, open error ZEP.MEM ("));
+}
+
+}  // namespace
+}  // namespace report

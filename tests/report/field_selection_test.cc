@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -174,6 +175,7 @@ struct RefusedCase {
   const char* typed;
   const char* shown;  // the field's text while it stays open
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class RefusedNumberTest : public FieldSelectionTest,
                           public ::testing::WithParamInterface<RefusedCase> {};
@@ -497,6 +499,37 @@ TEST_F(FieldSelectionTest, TheBoxIsDrawnCellForCell) {
   EXPECT_EQ(f.At(23, 45), (console::Cell{' ', kDefault}));
   EXPECT_EQ(f.At(10, 38), (console::Cell{' ', kDefault}));
   EXPECT_EQ(f.At(10, 52), (console::Cell{' ', kDefault}));
+}
+
+}  // namespace
+}  // namespace report
+
+namespace report {
+namespace {
+
+// The chosen list, in its order, is what the heading and every record line hold, and the shown
+// width is the length of those lines.
+TEST_F(FieldSelectionTest, TheReportPrintsTheChosenFieldsInListOrder) {
+  fixtures::WriteTable("T.DBF",
+                       {{"NAME", 'C', 10}, {"QTY", 'N', 5}, {"DAY", 'D', 8}, {"OK", 'L', 1}},
+                       {{false, {"Pear", "3", "20240131", "T"}},
+                        {true, {"Gone", "1", "20240101", "T"}},
+                        {false, {"Cherry", "12", "20231105", "F"}}});
+  OpenTable();
+  Choose(4);
+  Choose(1);
+  Choose(2);
+  Keys({key::kF8});
+  ASSERT_TRUE(Select());
+  EXPECT_EQ(run_.console->screen().RowText(16).substr(18, 10), "20        ");
+  ASSERT_TRUE(run_.RunStep([](State& st) { PrintRun(st); }));
+  EXPECT_EQ(run_.end.status, 0);
+  EXPECT_EQ(run_.printer->bytes,
+            "\r\nOK  NAME       QTY  "
+            "\r\n--- ---------- -----"
+            "\r\n.T. Pear           3"
+            "\r\n.F. Cherry        12"
+            "\r\n");
 }
 
 }  // namespace

@@ -22,7 +22,11 @@ long MemoryPrinter::Write(const char* data, size_t size, int* error_number) {
   size_t room = size;
   if (capacity != 0) room = capacity > bytes.size() ? capacity - bytes.size() : 0;
   if (!open_ || fail_writes > 0 || room == 0 || size == 0) {
-    if (fail_writes > 0) --fail_writes;
+    if (fail_writes > 0) {
+      --fail_writes;
+    } else if (room == 0 && refusals_at_capacity > 0 && --refusals_at_capacity == 0) {
+      capacity = 0;  // the printer is back
+    }
     ++refusals;
     if (error_number) *error_number = error;
     return -1;

@@ -21,9 +21,10 @@ class MemoryPrinter : public Printer {
   // --- behaviour, set by the test
   // At most this many bytes accepted by one write (0: all offered).
   size_t chunk = 0;
-  // After this many bytes in all, writes are refused until the test raises it again (or sets
-  // it to 0, which means no limit).
+  // After this many bytes in all, writes are refused (0: no limit)...
   size_t capacity = 0;
+  // ...this many times, after which the limit is lifted (-1: never; the printer stays full).
+  int refusals_at_capacity = -1;
   // The next `fail_writes` writes are refused, then the printer accepts again.
   int fail_writes = 0;
   // The next `fail_opens` opens fail.

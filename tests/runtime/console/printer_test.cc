@@ -1,0 +1,118 @@
+// The printers ZEP_PRINTER names, on real files and real commands.
+#include "runtime/console/printer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace console {
+namespace {
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zep_printer_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    unsetenv("ZEP_PRINTER");
+    std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  std::unique_ptr<Printer> Named(const std::string& value) {
+    setenv("ZEP_PRINTER", value.c_str(), 1);
+    return PrinterFromEnvironment();
+  }
+  std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Offers all of `text`, as the report stream does.
+  static bool Send(Printer& printer, std::string_view text) {
+    int error = 0;
+    if (!printer.Open(&error)) return false;
+    while (!text.empty()) {
+      long n = printer.Write(text.data(), text.size(), &error);
+      if (n <= 0) return false;
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(PrinterTest, AFileIsOpenedOnlyAtTheFirstOutputAndAppendedTo) {
+  const std::string path = dir_ + "/report.txt";
+  {
+    auto printer = Named(path);
+    EXPECT_FALSE(printer->IsOpen());
+    EXPECT_NE(access(path.c_str(), F_OK), 0);  // not touched yet
+    ASSERT_TRUE(Send(*printer, "first\r\n"));
+    EXPECT_TRUE(printer->Finish());
+  }
+  auto printer = Named(path);
+  ASSERT_TRUE(Send(*printer, "second\r\n"));
+  EXPECT_TRUE(printer->Finish());
+  EXPECT_EQ(Read(path), "first\r\nsecond\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u & ~[] { mode_t m = umask(0); umask(m); return m; }());
+}
+
+TEST_F(PrinterTest, AFileThatCannotBeOpenedGivesItsErrno) {
+  auto printer = Named(dir_ + "/missing/report.txt");
+  int error = 0;
+  EXPECT_FALSE(printer->Open(&error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(printer->IsOpen());
+}
+
+TEST_F(PrinterTest, ACommandReadsTheReportOnItsStandardInput) {
+  const std::string path = dir_ + "/out.txt";
+  auto printer = Named("|cat > '" + path + "'");
+  ASSERT_TRUE(Send(*printer, std::string(100000, 'x') + "\r\n"));
+  EXPECT_TRUE(printer->Finish());  // waits for the command
+  EXPECT_EQ(Read(path), std::string(100000, 'x') + "\r\n");
+}
+
+TEST_F(PrinterTest, ACommandThatFailsIsReportedByFinish) {
+  auto printer = Named("|cat > /dev/null; exit 3");
+  ASSERT_TRUE(Send(*printer, "text"));
+  EXPECT_FALSE(printer->Finish());
+}
+
+TEST_F(PrinterTest, ACommandThatWentAwayRefusesWithEpipeAndCanBeStartedAgain) {
+  const std::string path = dir_ + "/runs.txt";
+  auto printer = Named("|echo run >> '" + path + "'");
+  int error = 0;
+  ASSERT_TRUE(printer->Open(&error));
+  std::string block(65536, 'x');
+  long n = 0;
+  for (int i = 0; i < 100 && n >= 0; ++i) n = printer->Write(block.data(), block.size(), &error);
+  EXPECT_EQ(n, -1);
+  EXPECT_EQ(error, EPIPE);
+  printer->Reset();
+  EXPECT_FALSE(printer->IsOpen());
+  ASSERT_TRUE(printer->Open(&error));
+  EXPECT_TRUE(printer->Finish());
+  EXPECT_EQ(Read(path), "run\nrun\n");
+}
+
+TEST_F(PrinterTest, TheEmptyValueMeansTheSpoolerCommandAndOpensNothingYet) {
+  auto printer = Named("");
+  EXPECT_FALSE(printer->IsOpen());
+  EXPECT_TRUE(printer->Finish());  // never started: nothing failed
+}
+
+}  // namespace
+}  // namespace console

@@ -234,7 +234,7 @@ TEST_P(MainFlowTest, AllFieldsTakesAtMostFiftyFields) {
   std::vector<fixtures::FieldSpec> fields;
   std::vector<std::string> values;
   for (int i = 1; i <= 60; ++i) {
-    fields.push_back({"F" + std::to_string(i), 'C', 2});
+    fields.push_back({"F" + std::to_string(i), 'C', 4});
     values.push_back(std::to_string(i % 100));
   }
   fixtures::WriteTable("WIDE.DBF", fields, {{false, values}});
@@ -247,6 +247,33 @@ TEST_P(MainFlowTest, AllFieldsTakesAtMostFiftyFields) {
   ASSERT_EQ(run.state.FLDS.size(), 50u);
   EXPECT_EQ(run.state.FLDS[0], "F1");
   EXPECT_EQ(run.state.FLDS[49], "F50");
+  EXPECT_NE(run.printer->bytes.find("F50"), std::string::npos);
+  EXPECT_EQ(run.printer->bytes.find("F51"), std::string::npos);
+}
+
+TEST_P(MainFlowTest, RecordsArePrintedInTheOrderOfTheIndexWhenOneIsGiven) {
+  struct Case {
+    const char* index_typed;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{"BYNAME\r", "Cherry", "Pear"}, Case{"\r", "Pear", "Cherry"}}) {
+    fixtures::ScratchDir dir;
+    flow_test::WriteSmallTable("CUST");
+    flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
+    FlowRun run(GetParam());
+    run.terminal.Type(std::string("CUST\r") + c.index_typed + "\r");
+    run.Run();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.end.status, 0);
+    const std::string& bytes = run.printer->bytes;
+    size_t first = bytes.find(c.first);
+    size_t second = bytes.find(c.second);
+    ASSERT_NE(first, std::string::npos) << c.index_typed;
+    ASSERT_NE(second, std::string::npos) << c.index_typed;
+    EXPECT_LT(first, second) << c.index_typed;
+    EXPECT_EQ(bytes.find("Apple"), std::string::npos) << "a deleted record was printed";
+  }
 }
 
 }  // namespace

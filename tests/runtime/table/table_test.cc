@@ -240,6 +240,11 @@ TEST(TableTest, ReopenClosesTheFirstTable) {
   EXPECT_EQ(Text(t, "B"), "two");
   // A failed open leaves no table open.
   EXPECT_TRUE(t.Open("THREE", "").IsOpenError());
+  // A name with a '/' names no file of the current directory, even when the path exists.
+  std::string elsewhere = dir.path() + "/ONE";
+  Status s = t.Open(elsewhere, "");
+  EXPECT_TRUE(s.IsOpenError());
+  EXPECT_EQ(s.file(), elsewhere + ".DBF");
   EXPECT_FALSE(t.IsOpen());
   EXPECT_TRUE(t.Eof());
 }

@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   table::Table t(table::IndexKind::kNtx);
   t.SetDeletedHidden(!show_deleted);
-  if (!t.Open("T", "").ok()) return 0;
+  table::Status s = t.Open("T", "");
+  fuzz::Report("open", s);
+  if (!s.ok()) return 0;
   fuzz::WalkTable(t, t.RecordCount(), /*natural_order=*/true);
   return 0;
 }

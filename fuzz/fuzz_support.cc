@@ -27,6 +27,17 @@ void RemoveScratchDir() {
 
 }  // namespace
 
+bool Verbose() {
+  static const bool verbose = std::getenv("ZEP_FUZZ_VERBOSE") != nullptr;
+  return verbose;
+}
+
+void Report(const char* step, const table::Status& s) {
+  if (!Verbose()) return;
+  std::fprintf(stderr, "fuzz: %s: %s %s %s\n", step, s.ok() ? "ok" : "failed", s.file().c_str(),
+               s.what().c_str());
+}
+
 void EnterScratchDir() {
   if (!scratch_dir.empty()) return;
   char shm[] = "/dev/shm/zep-fuzz-XXXXXX";
@@ -126,7 +137,9 @@ void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8
                size_t size) {
   WriteFile(index_name, data, size);
   table::Table t(kind);
-  if (!t.Open("T", index_name).ok()) return;
+  table::Status s = t.Open("T", index_name);
+  Report("open", s);
+  if (!s.ok()) return;
   // Every emitted record comes from an entry of at least 9 bytes of the index file.
   WalkTable(t, size / 9 + 2, /*natural_order=*/false);
 }
@@ -137,6 +150,10 @@ void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
   volatile uint8_t sink = 0;
   uint64_t steps = 0;
   uint32_t previous = 0;
+  auto stop = [&](const char* step, const table::Status& s) {
+    Report(step, s);
+    if (Verbose()) std::fprintf(stderr, "fuzz: %llu records walked\n", static_cast<unsigned long long>(steps));
+  };
   for (;;) {
     const bool eof = t.Eof();
     const uint32_t recno = t.RecordNumber();
@@ -146,16 +163,19 @@ void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
     // Past the end the blank record is read too: it must be as safe as any other.
     for (int n = 1; n <= fields; ++n) {
       table::Value v;
-      if (!t.GetValue(n, &v).ok()) return;
+      table::Status s = t.GetValue(n, &v);
+      if (!s.ok()) return stop("value", s);
       for (char c : v.text) sink = static_cast<uint8_t>(sink + static_cast<uint8_t>(c));
     }
     if (fields > 0) {
       table::Value v;
-      if (!t.GetValue(t.FieldName(1), &v).ok()) return;
+      table::Status s = t.GetValue(t.FieldName(1), &v);
+      if (!s.ok()) return stop("value by name", s);
     }
-    if (eof) return;
+    if (eof) return stop("end", table::Status::Ok());
     if (++steps > max_steps) Broken("walk did not end", steps, max_steps);
-    if (!t.Skip().ok()) return;
+    table::Status s = t.Skip();
+    if (!s.ok()) return stop("skip", s);
   }
 }
 

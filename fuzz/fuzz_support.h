@@ -14,6 +14,11 @@ namespace fuzz {
 // process; it is removed again when the process ends normally.
 void EnterScratchDir();
 
+// With ZEP_FUZZ_VERBOSE set, the steps of each input and their statuses go to stderr (for
+// looking at one input by hand).
+bool Verbose();
+void Report(const char* step, const table::Status& s);
+
 // Replaces the file `name` of the current directory with `size` bytes from `data`.
 void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 

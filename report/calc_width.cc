@@ -30,7 +30,9 @@ int CountedLength(State& s, int n) {
     case 'M': {
       table::Value value;
       table::Status status = s.table.GetValue(n, &value);
-      if (!status.ok()) console::CorruptFileStop(s.console, s.PROCNAME, kMemoReadStep, status.file());
+      if (!status.ok()) {
+        console::CorruptFileStop(s.console, s.PROCNAME, kMemoReadStep, status.file());
+      }
       return std::min(static_cast<int>(value.text.size()), kMemoCountLimit);
     }
     default:  // C and N: the field's length

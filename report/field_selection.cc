@@ -119,10 +119,11 @@ double EntryValue(std::string_view text) {
     ++i;
   }
   double value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  auto digit = [&text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  for (; digit(i); ++i) value = value * 10 + (text[i] - '0');
   if (i < text.size() && text[i] == '.') {
     double scale = 0.1;
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) {
+    for (++i; digit(i); ++i, scale /= 10) {
       value += (text[i] - '0') * scale;
     }
   }

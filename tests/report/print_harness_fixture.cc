@@ -1,0 +1,86 @@
+// The in-memory print run harness of the heading and print-run tests.
+#include "tests/report/print_harness.h"
+
+#include <gtest/gtest.h>
+
+#include "report/procedures.h"
+
+namespace print_test {
+
+bool PollTerminal::InputMayBePending() {
+  return !raw.empty() || MemoryTerminal::InputMayBePending();
+}
+
+int PollTerminal::ReadKey(bool wait) {
+  if (!wait && PendingKeys() == 0 && !raw.empty()) {
+    int key = raw.front();
+    raw.pop_front();
+    return key;
+  }
+  int key = MemoryTerminal::ReadKey(wait);
+  if (key != 0 && on_key) on_key(key);
+  return key;
+}
+
+namespace {
+
+std::unique_ptr<console::Console> MakeConsole(console::Terminal& terminal,
+                                              console::MemoryPrinter** printer) {
+  auto owned = std::make_unique<console::MemoryPrinter>();
+  *printer = owned.get();
+  return std::make_unique<console::Console>(terminal, std::move(owned));
+}
+
+}  // namespace
+
+PrintHarness::PrintHarness(table::IndexKind kind)
+    : console(MakeConsole(terminal, &printer)), table(kind), state(*console, table) {}
+
+void PrintHarness::Open(const std::string& dbf,
+                        const std::vector<std::optional<std::string>>& fields) {
+  table.SetDeletedHidden(true);
+  table::Status status = table.Open(dbf, "");
+  ASSERT_TRUE(status.ok()) << status.what();
+  state.TOTREC = static_cast<long>(table.RecordCount());
+  state.FLDS.assign(50, std::nullopt);
+  for (size_t i = 0; i < fields.size(); ++i) state.FLDS[i] = fields[i];
+  state.FLDCNT = static_cast<int>(fields.size());
+  console->screen().Say(14, 0, "Percent complete: 0");
+}
+
+void PrintHarness::Print() {
+  try {
+    report::PrintRun(state);
+  } catch (const console::ProgramEnd& e) {
+    ended = true;
+    end = e;
+  }
+}
+
+void PrintHarness::Heading() {
+  console->stream().SetConsole(false);
+  console->stream().SetPrinter(true);
+  try {
+    report::HEADING(state);
+    console->stream().Flush();
+  } catch (const console::ProgramEnd& e) {
+    ended = true;
+    end = e;
+  }
+}
+
+std::vector<int> PrintHarness::Percentages() const {
+  std::vector<int> shown;
+  for (const console::Frame& frame : terminal.frames()) {
+    std::string row = frame.RowText(14);
+    if (row.rfind("Percent complete: ", 0) != 0) continue;
+    int value = 0;
+    for (size_t i = 18; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i) {
+      value = value * 10 + (row[i] - '0');
+    }
+    if (shown.empty() || shown.back() != value) shown.push_back(value);
+  }
+  return shown;
+}
+
+}  // namespace print_test

@@ -1,7 +1,4 @@
-// zep: prints a table, optionally in the order of an .NTX index.
-#include <cstdio>
+// zep: prints a dBASE III table, optionally in the order of an .NTX index.
+#include "report/program_main.h"
 
-int main() {
-  std::puts("ZEP: not yet");
-  return 0;
-}
+int main(int argc, char** argv) { return report::ProgramMain(table::IndexKind::kNtx, argc, argv); }

@@ -1,7 +1,4 @@
-// zepi: prints a table, optionally in the order of an .NDX index.
-#include <cstdio>
+// zepi: prints a dBASE III table, optionally in the order of an .NDX index.
+#include "report/program_main.h"
 
-int main() {
-  std::puts("ZEP: not yet");
-  return 0;
-}
+int main(int argc, char** argv) { return report::ProgramMain(table::IndexKind::kNdx, argc, argv); }

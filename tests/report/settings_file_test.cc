@@ -248,6 +248,20 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), "old");
 }
 
+TEST_F(SettingsFileTest, AFailedOpenForReadingPromptsAndRetries) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  fixtures::WriteBytes("ZEP.MEM", kExample);
+  chmod("ZEP.MEM", 0);
+  run.terminal.on_key = [](int key) {
+    if (key == 'Y') chmod("ZEP.MEM", 0644);
+  };
+  run.terminal.AddKeys({'Y'});
+  Restore();
+  EXPECT_NE(run.FrameWith(0, "Proc ZEP line 7, open error ZEP.MEM (" + std::to_string(EACCES) + ")"),
+            nullptr);
+  EXPECT_EQ(run.state.MS_DBF, "CUST    ");
+}
+
 TEST_F(SettingsFileTest, ProcedureNameFollowsTheBuild) {
   flow_test::FlowRun ndx(table::IndexKind::kNdx);
   ASSERT_EQ(mkdir("ZEP.MEM", 0755), 0);

@@ -30,7 +30,8 @@ struct Column {
 
 std::vector<Column> ResolveColumns(State& s) {
   std::vector<Column> columns;
-  const int count = std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size()));
+  // Entry 1 is printed whatever FLDCNT says, as the heading labels it whatever FLDCNT says.
+  const int count = std::max(1, std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size())));
   for (int cnt = 1; cnt <= count; ++cnt) {
     const std::optional<std::string>& entry = s.FLDS[cnt - 1];
     if (!entry) continue;

@@ -112,6 +112,15 @@ TEST_F(PrintRunTest, OnlyTheFirstFldcntEntriesCount) {
             "\r\nNAME   CITY\r\n------ ----\r\nAnn    Oslo\r\nBob    Rome\r\nCy         \r\n");
 }
 
+TEST_F(PrintRunTest, TheFirstEntryPrintsEvenWithAZeroCount) {
+  PrintHarness h;
+  h.Open("ALL", {"CITY", "NAME"});
+  h.state.FLDCNT = 0;
+  h.Print();
+  EXPECT_EQ(h.end.status, 0) << h.end.message;
+  EXPECT_EQ(h.printer->bytes, "\r\nCITY\r\n----\r\nOslo\r\nRome\r\n    \r\n");
+}
+
 TEST_F(PrintRunTest, DeletedRecordsAreSkippedAndThePercentageEndsAt80) {
   PrintHarness h;
   h.Open("TEN", {"N"});

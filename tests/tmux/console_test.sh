@@ -1,0 +1,179 @@
+#!/bin/bash
+# Runs the console probe in a detached tmux session (80 x 25 unless the case says otherwise)
+# and checks what the real terminal shows and how it is left.
+# Usage: console_test.sh CASE PROBE
+set -u
+case_name=$1
+probe=$2
+work=$(mktemp -d)
+sock="zep-console-$case_name-$$"
+
+T() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { T kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*"
+  echo "--- pane:"
+  T capture-pane -p -t zep 2>/dev/null
+  exit 1
+}
+pane() { T capture-pane -p -t zep; }
+# Polls until the pane shows the text; a generous limit, not a timing check.
+wait_for() {
+  for _ in $(seq 200); do
+    pane | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "the pane never showed: $1"
+}
+wait_file() {
+  for _ in $(seq 200); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "no file $1"
+}
+
+# The pane runs the probe between two markers, then records how the terminal was left.
+cat > "$work/run.sh" <<SCRIPT
+[ -n "\${PROBE_TERM:-}" ] && export TERM=\$PROBE_TERM
+echo BEFORE-PROBE
+"$probe" "$work/pid" 2> "$work/stderr"
+echo "\$?" > "$work/status.tmp"
+stty -a > "$work/stty"
+grep flags /proc/self/fdinfo/0 > "$work/flags"
+mv "$work/status.tmp" "$work/status"
+echo AFTER-PROBE
+sleep 600
+SCRIPT
+
+start() {  # width height [TERM]
+  T new-session -d -s zep -x "$1" -y "$2" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+    -e PROBE_TERM="${3:-}" "bash $work/run.sh" || fail "tmux did not start"
+}
+
+# After the probe ended: its status, the terminal back in cooked mode with echo, O_ASYNC off,
+# the probe's screen gone (the alternate screen left).
+check_restored() {  # expected-status
+  wait_file "$work/status"
+  [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
+  grep -qw -- '-icanon' "$work/stty" && fail "icanon still off"
+  grep -qw -- '-echo' "$work/stty" && fail "echo still off"
+  grep -qw -- 'icanon' "$work/stty" || fail "no icanon in stty -a"
+  local flags
+  flags=$(awk '{print $2}' "$work/flags")
+  (( (8#$flags & 8#20000) == 0 )) || fail "O_ASYNC left on standard input ($flags)"
+  wait_for AFTER-PROBE
+  pane | grep -qF "PROBE TITLE" && fail "the probe's screen is still shown"
+  pane | grep -qF BEFORE-PROBE || fail "the shell's screen was not put back"
+}
+
+case "$case_name" in
+  keys)
+    start 80 25 "${ZEP_TEST_TERM:-}"
+    wait_for READY
+    n=0
+    # tmux key name, then the program's key code.
+    while read -r name code; do
+      n=$((n + 1))
+      T send-keys -t zep "$name"
+      wait_for "N=$n KEY=$code."
+    done <<KEYS
+F1 28
+F2 -1
+F3 -2
+F5 -4
+F8 -7
+F10 -9
+Up 5
+Down 24
+Left 19
+Right 4
+Home 1
+End 6
+IC 22
+DC 7
+PPage 18
+NPage 3
+C-PPage 31
+C-NPage 30
+C-Home 29
+C-End 23
+Escape 27
+Enter 13
+BSpace 8
+Tab 9
+C-a 1
+C-c 3
+C-s 19
+C-z 26
+x 120
+KEYS
+    T send-keys -t zep q
+    check_restored 0
+    ;;
+  glyphs)
+    start 80 25
+    wait_for READY
+    screen=$(pane)
+    for glyph in "╔════" "╗" "╚" "╝" "║" "┌────" "┐" "└" "┘" "│" "█▒─═☺⌂"; do
+      grep -qF -- "$glyph" <<<"$screen" || fail "glyph $glyph not shown"
+    done
+    T send-keys -t zep q
+    check_restored 0
+    ;;
+  colours)
+    for term in screen tmux-256color; do
+      T kill-server 2>/dev/null
+      sock="zep-console-$case_name-$term-$$"
+      rm -f "$work/status"
+      start 80 25 "$term"
+      wait_for READY
+      rows=$(T capture-pane -p -e -t zep)
+      # Row 0 black on light grey, row 8 bright white on blue, row 9 yellow on red.
+      sed -n 1p <<<"$rows" | grep -qE $'\e\\[[0-9;]*(30|40)[;m].*PROBE|\e\\[[0-9;]*47[;m]' ||
+        fail "$term: title not black on light grey: $(sed -n 1p <<<"$rows" | cat -v)"
+      sed -n 9p <<<"$rows" | grep -qE $'\e\\[[0-9;]*44[;m]' || fail "$term: no blue background: $(sed -n 9p <<<"$rows" | cat -v)"
+      sed -n 9p <<<"$rows" | grep -qE $'\e\\[[0-9;]*(1|97)[;m]' || fail "$term: white not bright: $(sed -n 9p <<<"$rows" | cat -v)"
+      sed -n 10p <<<"$rows" | grep -qE $'\e\\[[0-9;]*41[;m]' || fail "$term: no red background"
+      sed -n 10p <<<"$rows" | grep -qE $'\e\\[[0-9;]*(33|93)[;m]' || fail "$term: no yellow"
+      T send-keys -t zep q
+      check_restored 0
+    done
+    ;;
+  normal_end)
+    start 80 25
+    wait_for READY
+    T send-keys -t zep q
+    check_restored 0
+    ;;
+  error_stop)
+    start 80 25
+    wait_for READY
+    T send-keys -t zep e
+    check_restored 1
+    grep -qF "Proc PROBE line 7, test error" "$work/stderr" || fail "no message on standard error"
+    ;;
+  sigterm)
+    start 80 25
+    wait_for READY
+    wait_file "$work/pid"
+    kill -TERM "$(cat "$work/pid")"
+    check_restored 143
+    ;;
+  small)
+    start 60 20
+    wait_for "ZEP needs a terminal of at least 80 x 25"
+    pane | grep -qF "PROBE TITLE" && fail "the screen is drawn on a small terminal"
+    T resize-window -t zep -x 80 -y 25
+    wait_for "PROBE TITLE"
+    wait_for READY
+    T send-keys -t zep q
+    check_restored 0
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "ok ($case_name)"

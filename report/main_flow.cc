@@ -28,11 +28,10 @@ std::string_view TrimRight(std::string_view text) {
 
 bool IsBlank(std::string_view text) { return TrimRight(text).empty(); }
 
-// A remembered name as an entry field holds it: exactly `width` characters, blank-padded. A
-// settings file written elsewhere may hold a shorter or longer text; the form's fields keep their
-// width and never run into the file lists.
-std::string FitName(std::string text, size_t width) {
-  text.resize(width, ' ');
+// A remembered name keeps its own length, and the entry field for it gets that width. Only an
+// empty text, which would give a field that nothing can be typed into, becomes 8 blanks.
+std::string RememberedName(std::string text) {
+  if (text.empty()) text.assign(8, ' ');
   return text;
 }
 
@@ -55,8 +54,8 @@ void RestoreNames(State& s) {
   s.MS_INDEX = std::string(8, ' ');
   s.MS_ALL = "Y";
   RestoreSettings(s);
-  s.MDBF = FitName(s.MS_DBF, 8);
-  s.MINDEX = FitName(s.MS_INDEX, 8);
+  s.MDBF = RememberedName(s.MS_DBF);
+  s.MINDEX = RememberedName(s.MS_INDEX);
   std::string_view all = TrimRight(s.MS_ALL);
   s.MALL = (all == "N" || all == "n") ? "N" : "Y";
 }

@@ -102,19 +102,33 @@ TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved);
 }
 
-TEST_P(MainFlowTest, RememberedNamesOfAnotherWidthKeepTheFieldsEightWide) {
+TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
   fixtures::ScratchDir dir;
   fixtures::WriteBytes("ZEP.MEM",
                        report::mem::FormatTextRecords({{"MS_ALL", "N"},
                                                        {"MS_DBF", "AB"},
-                                                       {"MS_INDEX", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}}));
+                                                       {"MS_INDEX", "ABCDEFGHIJKL"}}));
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
   run.Run();
   const console::Frame& form = run.terminal.frames().front();
-  EXPECT_EQ(form.RowText(4).substr(24, 9), "AB       ");
-  EXPECT_EQ(form.RowText(6).substr(24, 9), "ABCDEFGH ");
+  EXPECT_EQ(form.RowText(4).substr(24, 3), "AB ");
+  EXPECT_EQ(form.At(4, 25).attr, 0x70);  // the field is two wide
+  EXPECT_EQ(form.At(4, 26).attr, 0x07);
+  EXPECT_EQ(form.RowText(6).substr(24, 13), "ABCDEFGHIJKL ");
+  EXPECT_EQ(form.At(6, 35).attr, 0x70);  // twelve wide
+  EXPECT_EQ(form.At(6, 36).attr, 0x07);
   EXPECT_EQ(form.RowText(8).substr(24, 2), "N ");
+}
+
+TEST_P(MainFlowTest, AnEmptyRememberedNameGivesAnEightWideField) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteBytes("ZEP.MEM", report::mem::FormatTextRecords(
+                                      {{"MS_ALL", "Y"}, {"MS_DBF", ""}, {"MS_INDEX", ""}}));
+  FlowRun run(GetParam());
+  run.terminal.AddKeys({kEsc});
+  run.Run();
+  const console::Frame& form = run.terminal.frames().front();
   EXPECT_EQ(form.At(4, 31).attr, 0x70);
   EXPECT_EQ(form.At(4, 32).attr, 0x07);
 }

@@ -1,0 +1,119 @@
+// The print run's own work: the real HEADING and PrintRun on a generated table (bench/make_table),
+// all fields, on the in-memory terminal and a printer that only counts the bytes it takes, so no
+// system call but the table's reads is made. Natural, NTX and NDX order. The table directory comes
+// from ZEP_BENCH_DIR. Counters: records/s, report bytes, peak and anonymous resident memory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "report/procedures.h"
+#include "report/state.h"
+#include "runtime/console/console.h"
+#include "runtime/console/errors.h"
+#include "runtime/console/memory_terminal.h"
+#include "runtime/console/printer.h"
+#include "runtime/table/table.h"
+
+namespace {
+
+// Takes every byte offered and keeps only their count.
+class CountingPrinter : public console::Printer {
+ public:
+  explicit CountingPrinter(size_t* bytes) : bytes_(bytes) {}
+  bool Open(int*) override {
+    open_ = true;
+    return true;
+  }
+  bool IsOpen() const override { return open_; }
+  long Write(const char*, size_t size, int*) override {
+    *bytes_ += size;
+    return static_cast<long>(size);
+  }
+  void Reset() override { open_ = false; }
+  bool Finish() override {
+    open_ = false;
+    return true;
+  }
+
+ private:
+  size_t* bytes_;
+  bool open_ = false;
+};
+
+double ProcStatusBytes(const char* key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  double result = -1;
+  const size_t key_len = std::strlen(key);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, key, key_len) == 0 && line[key_len] == ':') {
+      result = std::strtod(line + key_len + 1, nullptr) * 1024;
+      break;
+    }
+  }
+  std::fclose(f);
+  return result;
+}
+
+void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* index) {
+  const char* dir = std::getenv("ZEP_BENCH_DIR");
+  if (dir == nullptr || chdir(dir) != 0) {
+    bench.SkipWithError("set ZEP_BENCH_DIR to a directory made by make_table");
+    return;
+  }
+  size_t bytes = 0;
+  int64_t records = 0;
+  for (auto _ : bench) {
+    // A fresh terminal each time: the in-memory one keeps every frame shown.
+    console::MemoryTerminal terminal;
+    console::Console console(terminal, std::make_unique<CountingPrinter>(&bytes));
+    table::Table table(kind);
+    report::State s(console, table);
+    table.SetDeletedHidden(true);
+    table::Status status = table.Open("BIG", index);
+    if (!status.ok()) {
+      bench.SkipWithError(("open failed: " + status.file() + " " + status.what()).c_str());
+      return;
+    }
+    s.TOTREC = static_cast<long>(table.RecordCount());
+    s.FLDS.assign(50, std::nullopt);
+    std::array<std::optional<std::string>, 50> names;
+    s.FLDCNT = table.FieldNames(names);
+    for (int i = 0; i < s.FLDCNT; ++i) s.FLDS[i] = names[i];
+    console.screen().Say(14, 0, "Percent complete: 0");
+    try {
+      report::PrintRun(s);
+    } catch (const console::ProgramEnd& end) {
+      if (end.status != 0) {
+        bench.SkipWithError(("print run ended with " + end.message).c_str());
+        return;
+      }
+    }
+    records += s.RECCNT;
+  }
+  bench.SetItemsProcessed(records);
+  const double iterations = static_cast<double>(bench.iterations());
+  bench.counters["records"] = static_cast<double>(records) / iterations;
+  bench.counters["report_bytes"] = static_cast<double>(bytes) / iterations;
+  bench.counters["VmHWM"] = ProcStatusBytes("VmHWM");
+  bench.counters["RssAnon"] = ProcStatusBytes("RssAnon");
+}
+
+void BM_PrintNatural(benchmark::State& s) { PrintRunBench(s, table::IndexKind::kNtx, ""); }
+void BM_PrintNtx(benchmark::State& s) { PrintRunBench(s, table::IndexKind::kNtx, "BIG"); }
+void BM_PrintNdx(benchmark::State& s) { PrintRunBench(s, table::IndexKind::kNdx, "BIG"); }
+
+BENCHMARK(BM_PrintNatural)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintNtx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintNdx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

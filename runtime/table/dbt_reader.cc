@@ -21,11 +21,23 @@ Status DbtReader::Open(const std::string& name, bool dbase4) {
     if (size % 512 != 0) return Status::Corruption(name, "memo block size not a multiple of 512");
     block_size_ = size;
   }
-  buffer_.reserve(kChunk);
+  buffer_.reserve(kWindow);
+  window_length_ = 0;
+  next_sequential_ = 0;
   return Status::Ok();
 }
 
-void DbtReader::Close() { file_.Close(); }
+void DbtReader::Close() {
+  file_.Close();
+  window_length_ = 0;
+}
+
+bool DbtReader::Fill(uint64_t offset, size_t want) {
+  window_.resize(kWindow);
+  window_start_ = offset;
+  window_length_ = file_.ReadSome(offset, std::min(want, kWindow), window_.data());
+  return window_length_ > 0;
+}
 
 Status DbtReader::Read(uint32_t block, std::string_view* text) {
   buffer_.clear();
@@ -33,29 +45,44 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
   if (block < 1 || start >= file_.size()) {
     return Status::Corruption(file_.name(), "memo block beyond the end of the memo file");
   }
-  uint64_t limit = file_.size();  // the text ends at the end of the file at the latest
-  unsigned char mark[8];
-  if (file_.ReadAt(start, sizeof mark, mark) && mark[0] == 0xFF && mark[1] == 0xFF &&
-      mark[2] == 0x08 && mark[3] == 0x00) {
-    uint32_t length = LoadU32(mark + 4);
-    start += sizeof mark;
-    uint64_t text_length = length > sizeof mark ? length - sizeof mark : 0;
-    limit = std::min(limit, start + text_length);
+  // The window serves the memo when it holds its start (and the 8 bytes of a dBASE IV mark, unless
+  // the file ends sooner). A memo that follows the last one read, as in a walk in record order,
+  // reads a whole window ahead; any other reads one block, so that a walk in index order copies
+  // no more than it needs.
+  const uint64_t window_end = window_start_ + window_length_;
+  const uint64_t head_end = std::min<uint64_t>(start + 8, file_.size());
+  if (window_length_ == 0 || start < window_start_ || head_end > window_end) {
+    Fill(start, start == next_sequential_ ? kWindow : block_size_);
   }
-  char chunk[kChunk];
+  uint64_t limit = file_.size();  // the text ends at the end of the file at the latest
   uint64_t at = start;
+  const unsigned char* head =
+      reinterpret_cast<const unsigned char*>(window_.data() + (start - window_start_));
+  if (window_start_ + window_length_ >= start + 8 && head[0] == 0xFF && head[1] == 0xFF &&
+      head[2] == 0x08 && head[3] == 0x00) {
+    uint32_t length = LoadU32(head + 4);
+    at += 8;
+    uint64_t text_length = length > 8 ? length - 8 : 0;
+    limit = std::min(limit, at + text_length);
+  }
   while (at < limit) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - at));
-    size_t got = file_.ReadSome(at, want, chunk);
-    if (got == 0) break;  // the file ended under us: the text ends there
-    const void* end = std::memchr(chunk, 0x1A, got);
+    if (at >= window_start_ + window_length_ && !Fill(at, kWindow)) break;  // the file ended
+    const char* piece = window_.data() + (at - window_start_);
+    size_t usable = static_cast<size_t>(
+        std::min<uint64_t>(window_start_ + window_length_ - at, limit - at));
+    const void* end = std::memchr(piece, 0x1A, usable);
     if (end != nullptr) {
-      buffer_.append(chunk, static_cast<size_t>(static_cast<const char*>(end) - chunk));
+      size_t taken = static_cast<size_t>(static_cast<const char*>(end) - piece);
+      buffer_.append(piece, taken);
+      at += taken;
       break;
     }
-    buffer_.append(chunk, got);
-    at += got;
+    buffer_.append(piece, usable);
+    at += usable;
   }
+  // The block after the one where the text ended: where the next memo of a table written in
+  // order begins.
+  next_sequential_ = (at / block_size_ + 1) * block_size_;
   *text = buffer_;
   return Status::Ok();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/table/file.h"
 #include "runtime/table/status.h"
@@ -15,7 +16,8 @@ namespace table {
 
 class DbtReader {
  public:
-  static constexpr size_t kChunk = 4096;
+  // The memo file is read through a window of this size.
+  static constexpr size_t kWindow = 32 * 1024;
 
   // Opens the memo file; `dbase4` when the table's version byte says dBASE IV memo blocks.
   Status Open(const std::string& name, bool dbase4);
@@ -26,9 +28,16 @@ class DbtReader {
   Status Read(uint32_t block, std::string_view* text);
 
  private:
+  // Reads up to `want` bytes at `offset` into the window; false when none could be read.
+  bool Fill(uint64_t offset, size_t want);
+
   File file_;
   uint32_t block_size_ = 512;
   std::string buffer_;
+  std::vector<char> window_;
+  uint64_t window_start_ = 0;
+  size_t window_length_ = 0;
+  uint64_t next_sequential_ = 0;  // offset where the memo after the last one read would start
 };
 
 // The block number held in a memo field's 10 bytes: blanks (or NULs) and the value 0 mean no

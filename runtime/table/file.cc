@@ -13,7 +13,10 @@ File::~File() { Close(); }
 
 Status File::Open(const std::string& name) {
   Close();
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without access-time updates where the system allows it (the file's owner): a walk in index
+  // order reads every record on its own, and each read would otherwise check the access time.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Status::OpenError(name, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {

@@ -20,11 +20,41 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// True when `stored` already reads as the number's printed text: `width` characters, blanks,
+// an optional "-" before a value that is not zero, an integer part without leading zeros (a
+// lone "0" allowed), and exactly `decimals` decimals (no point when there are none). Tables keep
+// their numbers this way, so most values are printed as they are stored.
+bool IsLaidOut(std::string_view stored, size_t width, size_t decimals) {
+  const size_t n = stored.size();
+  if (n != width || n == 0) return false;
+  size_t i = 0;
+  while (i < n && stored[i] == ' ') ++i;
+  const bool minus = i < n && stored[i] == '-';
+  if (minus) ++i;
+  const size_t int_begin = i;
+  bool nonzero = false;
+  while (i < n && IsDigit(stored[i])) nonzero |= stored[i++] != '0';
+  const size_t int_len = i - int_begin;
+  if (int_len == 0 || (stored[int_begin] == '0' && int_len > 1)) return false;
+  if (decimals > 0) {
+    if (i >= n || stored[i] != '.' || n - i - 1 != decimals) return false;
+    for (++i; i < n; ++i) {
+      if (!IsDigit(stored[i])) return false;
+      nonzero |= stored[i] != '0';
+    }
+  }
+  return i == n && (!minus || nonzero);
+}
+
 }  // namespace
 
 void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out) {
   const size_t width = length > 0 ? static_cast<size_t>(length) : 0;
   const size_t d = decimals > 0 ? static_cast<size_t>(decimals) : 0;
+  if (IsLaidOut(stored, width, d)) {
+    out.append(stored);
+    return;
+  }
 
   // As much of a decimal number as the text starts with: blanks, a sign, digits, a point, digits.
   size_t i = 0;

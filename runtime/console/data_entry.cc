@@ -35,7 +35,10 @@ class FieldEditor {
       if (first_key && clear_on_type_ && typed) text_.assign(text_.size(), ' ');
       first_key = false;
       if (typed) {
-        if (Type(k)) return is_last ? Leave::kFinish : Leave::kNext;  // typed into the last place
+        if (Type(k)) {  // typed into the last place: shown before any validation message
+          Draw();
+          return is_last ? Leave::kFinish : Leave::kNext;
+        }
         continue;
       }
       switch (k) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,13 +32,22 @@ long WriteSome(int fd, const char* data, size_t size, int* error_number) {
 class FilePrinter : public Printer {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-  ~FilePrinter() override { Reset(); }
+  ~FilePrinter() override { Finish(); }
 
+  // Opened without blocking, so that a FIFO nobody reads is a printer that is not ready (ENXIO)
+  // rather than a wait that cannot be answered; the writes then block at the printer's pace.
   bool Open(int* error_number) override {
     if (fd_ >= 0) return true;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 && error_number) *error_number = errno;
-    return fd_ >= 0;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd_ < 0) {
+      if (error_number) *error_number = errno;
+      return false;
+    }
+    int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat st;
+    fifo_ = ::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode);
+    return true;
   }
   bool IsOpen() const override { return fd_ >= 0; }
   long Write(const char* data, size_t size, int* error_number) override {
@@ -47,11 +57,15 @@ class FilePrinter : public Printer {
     }
     return WriteSome(fd_, data, size, error_number);
   }
+  // A FIFO stays open: the bytes it accepted and its reader did not take before going away are
+  // still in it, and reach the next reader; closing it would lose them.
   void Reset() override {
+    if (fifo_) return;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
   bool Finish() override {
+    fifo_ = false;
     if (fd_ < 0) return true;
     bool ok = ::close(fd_) == 0;
     fd_ = -1;
@@ -61,6 +75,7 @@ class FilePrinter : public Printer {
  private:
   std::string path_;
   int fd_ = -1;
+  bool fifo_ = false;
 };
 
 // A shell command, started with /bin/sh -c, reading the report from a pipe. Its standard output

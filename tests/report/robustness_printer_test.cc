@@ -1,0 +1,73 @@
+// A printer that is a FIFO: nobody reading it makes it not ready (never a wait that cannot be
+// answered), and bytes it accepted that a reader left behind reach the next reader after a
+// refusal, so that a resent report loses nothing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/console/printer.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace {
+
+std::unique_ptr<console::Printer> FifoPrinter(const std::string& path) {
+  setenv("ZEP_PRINTER", path.c_str(), 1);
+  auto printer = console::PrinterFromEnvironment();
+  unsetenv("ZEP_PRINTER");
+  return printer;
+}
+
+std::string ReadAll(int fd) {
+  std::string got;
+  char buffer[256];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return got;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+TEST(RobustPrinterTest, FifoWithoutReaderIsNotReady) {
+  fixtures::ScratchDir dir;
+  ASSERT_EQ(mkfifo("P", 0600), 0);
+  auto printer = FifoPrinter(dir.path() + "/P");
+  int error = 0;
+  EXPECT_FALSE(printer->Open(&error));
+  EXPECT_EQ(error, ENXIO);
+}
+
+TEST(RobustPrinterTest, BytesLeftInTheFifoReachTheNextReader) {
+  fixtures::ScratchDir dir;
+  ASSERT_EQ(mkfifo("P", 0600), 0);
+  auto printer = FifoPrinter(dir.path() + "/P");
+  int first = open("P", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(first, 0);
+  int error = 0;
+  ASSERT_TRUE(printer->Open(&error)) << error;
+  EXPECT_EQ(printer->Write("taken", 5, &error), 5);
+  EXPECT_EQ(printer->Write(" left", 5, &error), 5);
+  char taken[5];
+  ASSERT_EQ(read(first, taken, 5), 5);
+  close(first);  // the reader goes away with " left" unread
+  EXPECT_EQ(printer->Write(" next", 5, &error), -1);
+  EXPECT_EQ(error, EPIPE);
+  printer->Reset();
+  int second = open("P", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(second, 0);
+  ASSERT_TRUE(printer->Open(&error)) << error;
+  EXPECT_EQ(printer->Write(" next", 5, &error), 5);
+  EXPECT_TRUE(printer->Finish());
+  int flags = fcntl(second, F_GETFL);
+  fcntl(second, F_SETFL, flags & ~O_NONBLOCK);
+  EXPECT_EQ(ReadAll(second), " left next");
+  close(second);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# Robustness of the real program on a real terminal (tmux, 80 x 25): damaged files, hostile
+# names, a printer that fills up or goes away and comes back, a full disk under ZEP.MEM,
+# terminating signals and resizes on every screen. Each case ends within seconds, with exit
+# status 0 or 1 (or the signal's death), the terminal settings as before and the program's
+# screen gone.
+# Usage: robust.sh CASE PROGRAM ROBUST_FILES
+case_name=$1
+program=$2
+files=$3
+E2E_DEMO=/nonexistent
+source "$(dirname "$0")/../e2e/lib.sh"
+cd "$E2E_DIR"
+
+# As e2e_start, but the program runs in WORKDIR while its state files stay in the scratch
+# directory (WORKDIR may be a full file system).
+robust_start() {  # printer program workdir
+  cat >"$E2E_DIR/run.sh" <<SCRIPT
+cd "$3"
+stty -g >"$E2E_DIR/.stty-before"
+ZEP_PRINTER='$1' "$2" 2>"$E2E_DIR/.stderr"
+echo \$? >"$E2E_DIR/.status.tmp"
+stty -g >"$E2E_DIR/.stty-after"
+mv "$E2E_DIR/.status.tmp" "$E2E_DIR/.status"
+exec sleep 600
+SCRIPT
+  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "env TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile $E2E_DIR/run.sh"
+  tmux -L "$E2E_SOCKET" set-option -g window-size manual 2>/dev/null || true
+}
+
+# The program's process: the one child of the pane's shell.
+program_pid() {
+  local shell_pid
+  shell_pid=$(tmux -L "$E2E_SOCKET" list-panes -t e2e -F '#{pane_pid}')
+  pgrep -P "$shell_pid" | head -n 1
+}
+
+# The program ended: its screen is gone (the alternate screen left) and the terminal settings
+# are as they were.
+check_left_cleanly() {
+  e2e_check_terminal_restored
+  sleep 0.2
+  e2e_screen | grep -qF "VELDROP" && fail "the program's screen is still shown"
+  return 0
+}
+
+# Waits for the program's end and checks its status is one of the given ones.
+expect_status() {
+  local status
+  status=$(e2e_wait_status)
+  for s in "$@"; do [ "$status" = "$s" ] && { check_left_cleanly; return 0; }; done
+  fail "exit status $status, expected one of $*"
+}
+
+# Waits (up to 10 s) until the screen no longer shows TEXT.
+wait_gone() {
+  for _ in $(seq 100); do e2e_screen | grep -qF -- "$1" || return 0; sleep 0.1; done
+  fail "the screen still shows: $1"
+}
+
+# Waits up to 10 s for a file to exist with content.
+wait_file() {
+  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+  fail "no file $1"
+}
+
+# Opens the table T (no index, all fields) in the form.
+open_table() {  # name [index]
+  e2e_wait_for "Enter File names"
+  e2e_type "$1"; e2e_keys Enter
+  [ -n "${2:-}" ] && e2e_type "$2"
+  e2e_keys Enter Enter
+}
+
+# A resize to 60 x 20 shows the notice; back at 80 x 25 the screen is exactly as before.
+resize_round_trip() {
+  local before
+  sleep 0.3
+  before=$(e2e_screen)
+  tmux -L "$E2E_SOCKET" resize-window -t e2e -x 60 -y 20
+  e2e_wait_for "ZEP needs a terminal of at least 80 x 25"
+  tmux -L "$E2E_SOCKET" resize-window -t e2e -x 80 -y 25
+  for _ in $(seq 100); do
+    [ "$(e2e_screen)" = "$before" ] && return 0
+    sleep 0.1
+  done
+  echo "--- before:" >&2; echo "$before" >&2
+  fail "the screen was not redrawn as it was after the resize"
+}
+
+# ZEP_PRINTER value of a printer that takes a pipe's worth and then nothing for a long time.
+slow_printer='|sleep 20; cat >/dev/null'
+
+case "$case_name" in
+  damaged_truncated | damaged_ntxloop)
+    "$files" "${case_name#damaged_}"
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR"
+    if [ "$case_name" = damaged_ntxloop ]; then open_table T T; else open_table T; fi
+    expect_status 1
+    file=T.DBF; [ "$case_name" = damaged_ntxloop ] && file=T.NTX
+    grep -qE "^Proc ZEPI? line [0-9]+, corrupt file $file\$" .stderr ||
+      fail "no corrupt-file line: $(cat .stderr)"
+    ;;
+
+  damaged_controls)
+    # Control bytes and an escape sequence in a file name are listed as glyphs: the terminal
+    # does not act on them (no cleared screen, no new title); the printer gets the bytes.
+    "$files" controls
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR"
+    e2e_wait_for "Enter File names"
+    e2e_wait_for "←]0;pwned•←[2J.DBF"
+    e2e_screen | grep -qF "DBF Name" || fail "the form was cleared"
+    [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{pane_title}')" = pwned ] &&
+      fail "the file name set the terminal title"
+    e2e_type C; e2e_keys Enter Enter Enter
+    expect_status 0
+    grep -qF "$(cat C.EXPECT)" paper || fail "the data did not reach the printer unchanged"
+    grep -qF $'A\e[2J' paper || fail "the field name did not reach the printer unchanged"
+    ;;
+
+  damaged_outside)
+    # A remembered ../T is refused like a typed one, though ../T.DBF exists.
+    "$files" outside
+    cd work
+    saved=$(od -c ZEP.MEM)
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR/work"
+    e2e_wait_for "../T"
+    e2e_keys F8
+    e2e_wait_for "File not found."
+    e2e_keys Space
+    wait_gone "File not found."
+    e2e_type "../T"; e2e_keys Enter
+    e2e_wait_for "File not found."
+    e2e_keys Space
+    wait_gone "File not found."
+    e2e_keys Escape
+    expect_status 0
+    [ "$(od -c ZEP.MEM)" = "$saved" ] || fail "ZEP.MEM changed"
+    [ -e ../paper ] && fail "something was printed"
+    ;;
+
+  fifo_resume)
+    # The printer's reader goes away mid-report and a new one comes; Y resumes. All readers'
+    # bytes together are exactly the report: nothing lost, nothing twice.
+    "$files" big
+    robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
+    open_table BIG
+    expect_status 0
+    tmux -L "$E2E_SOCKET" kill-server
+    rm -f .status
+    [ "$(stat -c %s reference)" -gt 200000 ] || fail "the report is not larger than a pipe"
+    mkfifo fifo
+    dd if=fifo of=part1 bs=4096 count=10 status=none &
+    robust_start "$E2E_DIR/fifo" "$program" "$E2E_DIR"
+    open_table BIG
+    e2e_wait_for "printer not ready"
+    e2e_wait_for "Retry? (Y/N)"
+    cat <fifo >part2 &
+    reader=$!
+    for _ in $(seq 100); do
+      [ "$(readlink /proc/$reader/fd/0 2>/dev/null)" = "$E2E_DIR/fifo" ] && break
+      sleep 0.1
+    done
+    for _ in $(seq 20); do
+      [ -f .status ] && break
+      e2e_screen | grep -qF "Retry? (Y/N)" && e2e_keys Y
+      sleep 0.3
+    done
+    expect_status 0
+    wait "$reader"
+    cat part1 part2 >paper
+    cmp -s paper reference ||
+      fail "paper differs: $(stat -c %s part1) + $(stat -c %s part2) bytes, report $(stat -c %s reference); $(cmp paper reference)"
+    ;;
+
+  disk_full)
+    # ZEP.MEM on a full file system: the open-error prompt; N ends with status 1 and the old
+    # file survives byte for byte, with no temporary file left behind.
+    if [ "$(id -u)" != 0 ]; then echo "SKIP: needs root to mount a small tmpfs"; exit 0; fi
+    mkdir disk
+    if ! mount -t tmpfs -o size=256k tmpfs disk 2>/dev/null; then
+      echo "SKIP: mounting a tmpfs is not permitted here"; exit 0
+    fi
+    trap 'umount "$E2E_DIR/disk" 2>/dev/null; e2e_cleanup' EXIT
+    (cd disk && "$files" outside && rm -r work)
+    printf 'old settings of another run\032MS_' >disk/ZEP.MEM  # not a memory file: kept exactly
+    cp disk/ZEP.MEM old.mem
+    dd if=/dev/zero of=disk/fill bs=4096 status=none 2>/dev/null || true
+    cd disk
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR/disk"
+    open_table T
+    e2e_wait_for "open error ZEP.MEM (28)"
+    e2e_wait_for "Retry? (Y/N)"
+    e2e_keys y
+    e2e_wait_for "open error ZEP.MEM (28)"
+    e2e_keys N
+    expect_status 1
+    cmp -s ZEP.MEM ../old.mem || fail "the old ZEP.MEM did not survive"
+    leftovers=$(find . -name '.ZEP.MEM*' | wc -l)
+    [ "$leftovers" = 0 ] || fail "temporary files left: $leftovers"
+    ;;
+
+  signal_*)
+    # SIGTERM or SIGHUP on a screen: the terminal is restored and the program ends at once.
+    sig=${case_name#signal_}; sig=${sig%%_*}
+    screen=${case_name##*_}
+    "$files" big
+    printer=$E2E_DIR/paper
+    [ "$screen" = print ] && printer=$slow_printer
+    robust_start "$printer" "$program" "$E2E_DIR"
+    e2e_wait_for "Enter File names"
+    case "$screen" in
+      form) ;;
+      fields) e2e_type BIG; e2e_keys Enter Enter; e2e_type N; e2e_wait_for "Report width" ;;
+      print) open_table BIG; e2e_wait_for "PRINTING..." ;;
+    esac
+    sleep 0.3
+    pid=$(program_pid)
+    [ -n "$pid" ] || fail "no program process"
+    kill -s "$sig" "$pid"
+    code=$(( 128 + $(kill -l "$sig") ))
+    expect_status "$code"
+    ;;
+
+  resize_*)
+    screen=${case_name#resize_}
+    "$files" big
+    printer=$E2E_DIR/paper
+    [ "$screen" = prompt ] && printer=/dev/full
+    robust_start "$printer" "$program" "$E2E_DIR"
+    e2e_wait_for "Enter File names"
+    case "$screen" in
+      form)
+        resize_round_trip
+        e2e_keys Escape; expect_status 0 ;;
+      fields)
+        e2e_type BIG; e2e_keys Enter Enter; e2e_type N; e2e_wait_for "Report width"
+        resize_round_trip
+        e2e_keys Escape; expect_status 0 ;;
+      prompt)
+        open_table BIG
+        e2e_wait_for "Retry? (Y/N)"
+        resize_round_trip
+        e2e_keys N; expect_status 1 ;;
+    esac
+    ;;
+
+  *) echo "unknown case $case_name" >&2; exit 2 ;;
+esac
+echo "ok ($case_name)"

@@ -1,0 +1,87 @@
+// Writes the files of one robustness case into the current directory:
+//   robust_files big       BIG.DBF/.DBT: 4000 records, a report far larger than a pipe buffer
+//   robust_files truncated T.DBF/.DBT, the table cut inside its last record
+//   robust_files ntxloop   T.DBF/.DBT with T.NTX whose root page points to itself
+//   robust_files controls  C.DBF: control bytes in field names and data; a file name with an
+//                          escape sequence; C.EXPECT: the bytes the data must reach paper as
+//   robust_files outside   work/ with T.DBF and a ZEP.MEM remembering ../T; T.DBF in the parent
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/fixtures.h"
+
+namespace {
+
+void SmallTable(const std::string& name, int records) {
+  std::vector<fixtures::Row> rows;
+  for (int r = 1; r <= records; ++r) {
+    char text[16];
+    std::snprintf(text, sizeof text, "R%03d", r);
+    rows.push_back({false, {text, std::string("memo of ") + text}});
+  }
+  fixtures::WriteTable(name, {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  if (what == "big") {
+    std::vector<fixtures::Row> rows;
+    for (int r = 1; r <= 4000; ++r) {
+      char name[16];
+      std::snprintf(name, sizeof name, "NAME%05d", r);
+      rows.push_back({false, {name, std::to_string(r * 7), std::string(40, 'a' + r % 26)}});
+    }
+    fixtures::WriteTable("BIG.DBF", {{"NAME", 'C', 10}, {"QTY", 'N', 6}, {"TEXT", 'C', 40}}, rows);
+  } else if (what == "truncated") {
+    SmallTable("T.DBF", 30);
+    fixtures::TruncateFile("T.DBF", 97 + 30 * 16 - 7);
+  } else if (what == "ntxloop") {
+    SmallTable("T.DBF", 30);
+    std::vector<std::pair<std::string, uint32_t>> keys;
+    for (uint32_t r = 1; r <= 30; ++r) {
+      char key[16];
+      std::snprintf(key, sizeof key, "R%03u ", r);
+      keys.push_back({key, r});
+    }
+    fixtures::IndexLayout l = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2);
+    const fixtures::IndexPage* root = &l.pages.front();
+    for (const auto& p : l.pages) {
+      if (p.level == l.levels - 1) root = &p;
+    }
+    fixtures::PatchU32("T.NTX", root->child_fields[1], static_cast<uint32_t>(root->offset));
+  } else if (what == "controls") {
+    std::string controls;
+    for (int b = 1; b < 32; ++b) controls += static_cast<char>(b);
+    fixtures::WriteTable("C.DBF", {{"A\x1b[2J", 'C', 31}, {"B\x07\x0d", 'C', 4}},
+                         {{false, {controls, "\x1b]0;"}}});
+    fixtures::WriteBytes("C.EXPECT", controls + " \x1b]0;");
+    fixtures::WriteBytes("\x1b]0;pwned\x07\x1b[2J.DBF", "not a table");
+  } else if (what == "outside") {
+    SmallTable("T.DBF", 3);
+    mkdir("work", 0755);
+    if (chdir("work") != 0) return 1;
+    SmallTable("T.DBF", 3);
+    std::string mem;
+    auto record = [&mem](const std::string& name, const std::string& text) {
+      std::string header(32, '\0');
+      header.replace(0, name.size(), name);
+      header[11] = static_cast<char>(0xC3);
+      header.replace(16, 2, fixtures::U16(static_cast<uint16_t>(text.size() + 1)));
+      mem += header + text + std::string(1, '\0');
+    };
+    record("MS_ALL", "Y");
+    record("MS_DBF", "../T    ");
+    record("MS_INDEX", "        ");
+    fixtures::WriteBytes("ZEP.MEM", mem + "\x1a");
+  } else {
+    std::fprintf(stderr, "usage: robust_files big|truncated|ntxloop|controls|outside\n");
+    return 2;
+  }
+  return 0;
+}

@@ -188,10 +188,22 @@ Status RecordReader::Read(uint32_t recno, bool ahead, const unsigned char** reco
     *record = buffer_.data() + static_cast<size_t>(recno - first_) * record_length_;
     return Status::Ok();
   }
+  uint64_t offset = header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
+  if (!ahead && file_->mapped()) {
+    // A record visited on its own (index order): copied from the mapping, no system call.
+    if (!file_->CopyMapped(offset, record_length_, buffer_.data())) {
+      first_ = 0;
+      held_ = 0;
+      return Status::Corruption(file_->name(), "record beyond the end of the file");
+    }
+    first_ = recno;
+    held_ = 1;
+    *record = buffer_.data();
+    return Status::Ok();
+  }
   size_t capacity = buffer_.size() / record_length_;
   uint32_t count = 1;
   if (ahead) count = static_cast<uint32_t>(std::min<uint64_t>(capacity, record_count_ - recno + 1));
-  uint64_t offset = header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
   if (!file_->ReadAt(offset, count * record_length_, buffer_.data())) {
     first_ = 0;
     held_ = 0;

@@ -110,6 +110,9 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
                                  : OpenNdxCursor(std::move(file), header_.record_count, &index_);
     if (!s.ok()) return s;
   }
+  // In index order the records are read one at a time at random places: through a mapping of
+  // the table when the system gives one, instead of one read per record.
+  if (index_) dbf_.Map();
   records_.Reset(&dbf_, header_);
   blank_.assign(header_.record_length, ' ');
 

@@ -227,6 +227,8 @@ int CursesTerminal::ReadOne(bool wait, int* failures) {
   *failures = 0;
   if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
     Draw();
+    // A key typed after the resize may be waiting behind it: the next look must read on.
+    input_arrived = 1;
     return 0;
   }
   if (TooSmall()) return 0;  // the operator cannot see the screen: keys wait for a resize

@@ -228,6 +228,7 @@ case "$case_name" in
     "$files" big
     printer=$E2E_DIR/paper
     [ "$screen" = prompt ] && printer=/dev/full
+    [ "$screen" = print ] && printer='|while read -r line; do sleep 0.002; done' 
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
     case "$screen" in
@@ -238,6 +239,20 @@ case "$case_name" in
         e2e_type BIG; e2e_keys Enter Enter; e2e_type N; e2e_wait_for "Report width"
         resize_round_trip
         e2e_keys Escape; expect_status 0 ;;
+      print)
+        # A printer that reads slowly: the run is at its percentage updates for a while.
+        open_table BIG
+        e2e_wait_for "PRINTING..."
+        tmux -L "$E2E_SOCKET" resize-window -t e2e -x 60 -y 20
+        e2e_wait_for "ZEP needs a terminal of at least 80 x 25"
+        tmux -L "$E2E_SOCKET" resize-window -t e2e -x 80 -y 25
+        e2e_wait_for "PRINTING..."
+        e2e_wait_for "Percent complete:"
+        e2e_wait_for "ZEP: VELDROP v1.01"
+        e2e_keys Escape
+        e2e_wait_for "Are you sure you want to CANCEL this report?"
+        e2e_keys Y
+        expect_status 0 ;;
       prompt)
         open_table BIG
         e2e_wait_for "Retry? (Y/N)"

@@ -58,9 +58,9 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
   const Column& head = columns.front();
   s.CNT = head.entry;
   s.MDATA = *s.FLDS[0];
-  segment.clear();
+  // The line start and the first value come from one statement: handed on together.
+  segment.assign("\r\n");
   AppendValueText(FieldValueOrStop(s, head.number, s.PROCNAME, kFirstValueLine), segment);
-  out.NewLine(first);
   out.Append(segment, first);
   segment.clear();
   for (size_t i = 1; i < columns.size(); ++i) {
@@ -72,9 +72,8 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
       out.Append(segment, value_tag);
       segment.clear();
       out.NewLine(memo_tag);
-      AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kMemoLine), segment);
-      out.Append(segment, memo_tag);
-      segment.clear();
+      // The memo text as stored, handed on without a copy of its own.
+      out.Append(FieldValueOrStop(s, column.number, s.PROCNAME, kMemoLine).text, memo_tag);
     } else {
       segment += ' ';
       AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kValueLine), segment);

@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::string_view kNotReady = "printer not ready";
 
+// Tags of one statement usually share their procedure name's storage: compared by address first.
 bool SameTag(const OutputTag& a, const OutputTag& b) {
-  return a.line == b.line && a.procedure == b.procedure;
+  if (a.line != b.line || a.procedure.size() != b.procedure.size()) return false;
+  return a.procedure.data() == b.procedure.data() || a.procedure == b.procedure;
 }
 
 }  // namespace

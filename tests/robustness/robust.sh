@@ -182,7 +182,7 @@ case "$case_name" in
     if ! mount -t tmpfs -o size=256k tmpfs disk 2>/dev/null; then
       echo "SKIP: mounting a tmpfs is not permitted here"; exit 0
     fi
-    trap 'umount "$E2E_DIR/disk" 2>/dev/null; e2e_cleanup' EXIT
+    trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; sleep 0.2; umount "$E2E_DIR/disk" 2>/dev/null || umount -l "$E2E_DIR/disk" 2>/dev/null || true; e2e_cleanup' EXIT
     (cd disk && "$files" outside && rm -r work)
     printf 'old settings of another run\032MS_' >disk/ZEP.MEM  # not a memory file: kept exactly
     cp disk/ZEP.MEM old.mem

@@ -40,7 +40,7 @@ int ReplaceFile(const std::string& name, const std::string& bytes) {
   struct stat old_stat;
   bool exists = stat(name.c_str(), &old_stat) == 0;
   // A settings file that may not be written (read-only) is not replaced behind its back.
-  if (exists && access(name.c_str(), W_OK) != 0) return errno;
+  if (exists && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
 
   std::string temp_name = "." + std::string(kFileName) + ".XXXXXX";
   int fd = mkstemp(temp_name.data());

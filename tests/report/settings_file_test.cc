@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,28 @@ std::vector<std::string> TempFiles() {
   closedir(dir);
   return names;
 }
+
+// Permissions do not bind root: a test run as root does its work as the unprivileged user
+// "nobody" (65534) while this lives, in a scratch directory that user may write to.
+class AsUnprivilegedUser {
+ public:
+  AsUnprivilegedUser() {
+    if (geteuid() != 0) return;
+    chmod(".", 0777);
+    active_ = setegid(65534) == 0 && seteuid(65534) == 0;
+  }
+  ~AsUnprivilegedUser() { Leave(); }
+  // Back to root for good (the files may need root to be changed again).
+  void Leave() {
+    if (!active_) return;
+    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    active_ = false;
+  }
+  bool ok() const { return active_ || geteuid() != 0; }
+
+ private:
+  bool active_ = false;
+};
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -239,9 +262,10 @@ TEST_F(SettingsFileTest, ADirectoryInTheWayIsAnOpenError) {
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   fixtures::WriteBytes("ZEP.MEM", "old");
   chmod("ZEP.MEM", 0444);
+  AsUnprivilegedUser user;
+  ASSERT_TRUE(user.ok());
   run.terminal.AddKeys({'N'});
   EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
   EXPECT_EQ(run.end.message, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EACCES) + ")");
@@ -249,11 +273,14 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(SettingsFileTest, AFailedOpenForReadingPromptsAndRetries) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   fixtures::WriteBytes("ZEP.MEM", kExample);
   chmod("ZEP.MEM", 0);
-  run.terminal.on_key = [](int key) {
-    if (key == 'Y') chmod("ZEP.MEM", 0644);
+  AsUnprivilegedUser user;
+  ASSERT_TRUE(user.ok());
+  run.terminal.on_key = [&user](int key) {
+    if (key != 'Y') return;
+    user.Leave();
+    chmod("ZEP.MEM", 0644);
   };
   run.terminal.AddKeys({'Y'});
   Restore();

@@ -1,7 +1,9 @@
 // The table engine: one open dBASE III table (.DBF with its .DBT memo file), read-only, optionally
-// in the order of one index (.NTX or .NDX, fixed per program). Memory stays constant whatever the
-// size of the table: records are read as they are visited, and an index walk holds only the pages
-// on its current path.
+// in the order of one index (.NTX or .NDX, fixed per program). The program's own memory stays
+// constant whatever the size of the table: records are read as they are visited, and an index walk
+// holds only the pages on its current path. In index order the records are read through a
+// read-only mapping of the table, whose pages are the page cache's (they count as resident while
+// mapped, never as the program's own memory).
 #pragma once
 
 #include <array>

@@ -103,7 +103,8 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
   }
   if (index_name.find_first_not_of(' ') != std::string_view::npos) {
     auto file = std::make_unique<File>();
-    std::string extension = "." + std::string(IndexExtension(kind_));
+    std::string extension(".");
+    extension += IndexExtension(kind_);
     s = OpenByName(FormFileName(index_name, extension), file.get());
     if (!s.ok()) return s;
     s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), header_.record_count, &index_)

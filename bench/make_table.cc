@@ -93,18 +93,18 @@ std::string Fit(const std::string& s, int width, bool right) {
 }
 
 void WriteTable(const std::string& dir, uint32_t records, std::vector<KeyRec>& keys) {
-  struct Spec {
+  struct Column {
     const char* name;
     char type;
     int length;
     int decimals;
   };
-  const Spec specs[] = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 30, 0}, {"AMOUNT", 'N', 10, 2},
+  const Column columns[] = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 30, 0}, {"AMOUNT", 'N', 10, 2},
                         {"QTY", 'N', 6, 0},   {"WHEN", 'D', 8, 0},  {"PAID", 'L', 1, 0},
                         {"NOTE", 'M', 10, 0}};
   const int nfields = 7;
   int record_len = 1;
-  for (const Spec& s : specs) record_len += s.length;
+  for (const Column& s : columns) record_len += s.length;
 
   Out dbf(dir + "/BIG.DBF");
   Out dbt(dir + "/BIG.DBT");
@@ -116,7 +116,7 @@ void WriteTable(const std::string& dir, uint32_t records, std::vector<KeyRec>& k
   PutAt(header, 4, U32(records));
   PutAt(header, 8, U16(32 + 32 * nfields + 1));
   PutAt(header, 10, U16(static_cast<uint32_t>(record_len)));
-  for (const Spec& s : specs) {
+  for (const Column& s : columns) {
     std::string d(32, '\0');
     std::memcpy(d.data(), s.name, std::strlen(s.name));
     d[11] = s.type;

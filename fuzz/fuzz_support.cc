@@ -71,13 +71,13 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
 }
 
 void WriteIndexTable() {
-  struct Spec {
+  struct Column {
     const char* name;
     char type;
     int length;
     int decimals;
   };
-  const Spec specs[] = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 6, 2}, {"WHEN", 'D', 8, 0},
+  const Column columns[] = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 6, 2}, {"WHEN", 'D', 8, 0},
                         {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
   const int nfields = 5;
   const int header_len = 32 + 32 * nfields + 1;
@@ -94,7 +94,7 @@ void WriteIndexTable() {
   u16(dbf, header_len);
   u16(dbf, record_len);
   dbf.resize(32, '\0');
-  for (const Spec& s : specs) {
+  for (const Column& s : columns) {
     std::string name = s.name;
     name.resize(11, '\0');
     dbf += name;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
@@ -16,13 +17,32 @@ namespace {
 
 // A mapped file cut short by another process faults (SIGBUS) where its pages are gone. Copies
 // from a mapping run with `bus_jump` set, so that such a fault ends the copy as a failed read.
-thread_local sigjmp_buf* bus_jump = nullptr;
+// Both are volatile and fenced: the copy never reads them, so the compiler would otherwise drop
+// the stores around it. Thread-local, as a fault is delivered to the thread that made it (the
+// library is linked statically, so reading them in the handler calls nothing).
+thread_local sigjmp_buf* volatile bus_jump = nullptr;
+thread_local const unsigned char* volatile bus_begin = nullptr;
+thread_local const unsigned char* volatile bus_end = nullptr;
 struct sigaction previous_bus;
 
-extern "C" void OnBus(int, siginfo_t*, void*) {
-  if (bus_jump != nullptr) siglongjmp(*bus_jump, 1);
-  // Not a copy from a mapping: the fault is handled as it was before, when it happens again.
-  sigaction(SIGBUS, &previous_bus, nullptr);
+extern "C" void OnBus(int signal_number, siginfo_t* info, void* context) {
+  sigjmp_buf* jump = bus_jump;
+  const unsigned char* at = static_cast<const unsigned char*>(info->si_addr);
+  if (jump != nullptr && info->si_code > 0 && at >= bus_begin && at < bus_end) {
+    siglongjmp(*jump, 1);
+  }
+  // Any other bus error goes where it went before this handler was installed.
+  if (previous_bus.sa_flags & SA_SIGINFO) {
+    previous_bus.sa_sigaction(signal_number, info, context);
+  } else if (previous_bus.sa_handler == SIG_IGN) {
+    return;
+  } else if (previous_bus.sa_handler != SIG_DFL) {
+    previous_bus.sa_handler(signal_number);
+  } else {
+    // The default action: a fault recurs on return, a signal that was sent is sent again.
+    signal(SIGBUS, SIG_DFL);
+    if (info->si_code <= 0) raise(SIGBUS);
+  }
 }
 
 void CatchBusFaults() {
@@ -108,8 +128,14 @@ bool File::CopyMapped(uint64_t offset, size_t length, void* out) const {
     bus_jump = nullptr;
     return false;
   }
+  // The whole mapping, up to the end of its last page: a wide load may start below `offset`.
+  bus_begin = map_;
+  static const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  bus_end = map_ + size_ + page_size;
   bus_jump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(out, map_ + offset, length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   bus_jump = nullptr;
   return true;
 }

@@ -1,0 +1,28 @@
+// The guard for copies from a mapped table catches only their own faults: any other bus error
+// still ends the program as it would without the guard.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "runtime/table/file.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace {
+
+TEST(BusFaultDeathTest, SentBusErrorStillEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  fixtures::ScratchDir dir;
+  fixtures::WriteBytes("M.BIN", std::string(8192, 'x'));
+  EXPECT_DEATH(
+      {
+        table::File f;
+        if (!f.Open("M.BIN").ok() || !f.Map()) std::_Exit(3);
+        char byte;
+        f.CopyMapped(0, 1, &byte);
+        std::raise(SIGBUS);
+        std::_Exit(0);  // the signal was swallowed
+      },
+      "");
+}
+
+}  // namespace

@@ -71,14 +71,14 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
     size_t usable = static_cast<size_t>(
         std::min<uint64_t>(window_start_ + window_length_ - at, limit - at));
     const void* end = std::memchr(piece, 0x1A, usable);
-    if (end != nullptr) {
-      size_t taken = static_cast<size_t>(static_cast<const char*>(end) - piece);
-      buffer_.append(piece, taken);
-      at += taken;
-      break;
+    size_t taken = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - piece) : usable;
+    if (taken > kMaxText - buffer_.size()) {
+      buffer_.clear();
+      return Status::Corruption(file_.name(), "memo text longer than any memo");
     }
-    buffer_.append(piece, usable);
-    at += usable;
+    buffer_.append(piece, taken);
+    at += taken;
+    if (end != nullptr) break;
   }
   // The block after the one where the text ended: where the next memo of a table written in
   // order begins.

@@ -18,13 +18,17 @@ class DbtReader {
  public:
   // The memo file is read through a window of this size.
   static constexpr size_t kWindow = 32 * 1024;
+  // The longest memo text held: far beyond any memo a table holds, so that a damaged memo file
+  // without end marks cannot take the program's memory. A longer text is a corrupt memo file.
+  static constexpr size_t kMaxText = 64 * 1024 * 1024;
 
   // Opens the memo file; `dbase4` when the table's version byte says dBASE IV memo blocks.
   Status Open(const std::string& name, bool dbase4);
   void Close();
 
   // Reads the memo starting at `block` into a buffer kept by the reader; `*text` views it until
-  // the next call. Corruption (naming the memo file) when the block lies outside the file.
+  // the next call. Corruption (naming the memo file) when the block lies outside the file or
+  // the text runs on beyond kMaxText.
   Status Read(uint32_t block, std::string_view* text);
 
  private:

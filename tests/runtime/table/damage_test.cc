@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "runtime/table/table.h"
@@ -152,6 +153,16 @@ std::vector<DamageCase> TableCases() {
       {"MemoFileShorterThanHeader", N, false,
        [](const Files&) { fixtures::TruncateFile("T.DBT", 100); }, kCorrupt, "T.DBT"},
       {"MemoBlockBeyondMemoFile", N, false, Dbf(FieldAt(3, 6), "      9999"), kCorrupt, "T.DBT"},
+      // A memo that runs to the end of a memo file without any end mark, far past any real memo.
+      {"MemoWithoutEndMarkBeyondLimit", N, false,
+       [](const Files&) {
+         uint64_t size = std::filesystem::file_size("T.DBT");
+         fixtures::TruncateFile("T.DBT", size + 65 * 1024 * 1024);
+         char field[24];
+         std::snprintf(field, sizeof field, "%10llu", static_cast<unsigned long long>(size / 512));
+         PatchBytes("T.DBF", FieldAt(1, 6), field);
+       },
+       kCorrupt, "T.DBT"},
       {"MemoBlockNotANumber", N, false, Dbf(FieldAt(2, 6), "     12ab "), kCorrupt, "T.DBF"},
   };
 }

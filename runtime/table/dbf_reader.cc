@@ -2,7 +2,6 @@
 #include "runtime/table/dbf_reader.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "runtime/table/byte_reader.h"
 
@@ -35,7 +34,8 @@ Status Corrupt(const File& file, const std::string& what) {
 std::string FieldNameOf(const unsigned char* p) {
   std::string name;
   for (int i = 0; i < 10 && p[i] != 0 && p[i] != ' '; ++i) {
-    name += static_cast<char>(std::toupper(p[i]));
+    // ASCII letters only: the bytes are code page 437, whatever the program's locale.
+    name += static_cast<char>(p[i] >= 'a' && p[i] <= 'z' ? p[i] - 'a' + 'A' : p[i]);
   }
   return name;
 }

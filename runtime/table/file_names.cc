@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace table {
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII letters only, whatever the program's locale (a single-byte one would fold other bytes).
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -77,7 +77,9 @@ std::string FormFileName(std::string_view name, std::string_view default_extensi
 }
 
 std::optional<std::string> FindFile(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos || name[0] == '.') {
+  // A NUL would end the name the system sees early, so it names no file either.
+  if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
+      name[0] == '.') {
     return std::nullopt;
   }
   std::string exact(name);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 
 #include "runtime/table/dbf_reader.h"
 #include "runtime/table/dbt_reader.h"
@@ -29,7 +28,8 @@ std::string MemoName(const std::string& dbf_name) {
   return base + ".DBT";
 }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII letters only, as the field names were read (file_names.cc does the same).
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

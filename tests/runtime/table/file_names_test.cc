@@ -69,6 +69,8 @@ TEST(FileNamesTest, HiddenFilesDirectoriesAndSlashesDoNotCount) {
   EXPECT_FALSE(FileExists("./REAL.DBF"));
   EXPECT_FALSE(FileExists("DANGLING.DBF"));
   EXPECT_TRUE(FileExists("LINK.DBF"));
+  // A NUL ends the name early for the system: "REAL.DBF" must not be found through it.
+  EXPECT_FALSE(FindFile(std::string("REAL.DBF\0.NTX", 13)).has_value());
   std::vector<std::string> listed = ListFiles("*.DBF");
   SortNames(listed);
   EXPECT_EQ(listed, (std::vector<std::string>{"LINK.DBF", "REAL.DBF"}));

@@ -120,6 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
                     DeletedCase{{true, true, true}, true, {}},
                     DeletedCase{{true, false, true}, false, {1, 2, 3}}));
 
+// Only '*' marks a record deleted, whatever other flag byte a writer left; a 0x1A inside the
+// records is data, not the end of the table.
+TEST(TableTest, OnlyAsteriskDeletesAndEndMarkInDataIsData) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("FLAG.DBF", {{"A", 'C', 1}},
+                       {{false, {"a"}}, {false, {"b"}}, {false, {"c"}}, {false, {"d"}}});
+  // Header 65 bytes, records of 2 bytes.
+  fixtures::PatchBytes("FLAG.DBF", 65, std::string(1, '\0'));
+  fixtures::PatchBytes("FLAG.DBF", 67, "D");
+  fixtures::PatchBytes("FLAG.DBF", 69, "*\x1A");
+  fixtures::PatchBytes("FLAG.DBF", 72, "\x1A");
+  Table t(IndexKind::kNtx);
+  ASSERT_TRUE(t.Open("FLAG", "").ok());
+  Status s = Status::Ok();
+  EXPECT_EQ(table_test::Walk(t, 1, &s), (std::vector<std::string>{"a", "b", "\x1A"}));
+  EXPECT_TRUE(s.ok());
+}
+
 TEST(TableTest, ManyRecordsCrossTheReadBuffer) {
   fixtures::ScratchDir dir;
   std::vector<Row> rows;

@@ -44,7 +44,8 @@ void RetryPrompt(Console& console, std::string_view procedure, int line, std::st
   for (;;) {
     int key = console.keyboard().Wait();  // refreshes the terminal first
     if (key == 'Y' || key == 'y') break;
-    if (key == 'N' || key == 'n') ErrorStop(console, procedure, line, message);
+    // N ends the program with the prompt left on the screen as it stands.
+    if (key == 'N' || key == 'n') throw ProgramEnd{1, ErrorLine(procedure, line, message)};
   }
   screen.ClearToEndOfRow(0, 0);
   screen.SetCursor(saved_row, saved_col);

@@ -24,8 +24,8 @@ struct ProgramEnd {
                                   std::string_view file);
 
 // Clears row 0, writes "Proc PROCEDURE line LINE, MESSAGE" and "Retry? (Y/N)" at (0, 65), and waits
-// for Y, y, N or n (other keys are ignored). Y blanks row 0 and returns; N is an error stop with
-// the same line.
+// for Y, y, N or n (other keys are ignored). Y blanks row 0 and returns; N ends the program
+// (status 1, the same line as the message) and leaves the prompt on the screen unchanged.
 void RetryPrompt(Console& console, std::string_view procedure, int line, std::string_view message);
 // The open-error prompt: the message "open error FILE (ERRNO)".
 void OpenErrorPrompt(Console& console, std::string_view procedure, int line, std::string_view file,

@@ -35,6 +35,7 @@ struct StopCase {
   const char* name;
   std::function<void(Console&)> call;
   std::string message;
+  bool prompt = false;  // a prompt answered N: the screen is left as the prompt showed it
 };
 
 class StopTest : public ErrorsTest, public ::testing::WithParamInterface<StopCase> {};
@@ -45,6 +46,7 @@ TEST_P(StopTest, ClearsRowZeroWritesTheLineAndEndsWithStatusOne) {
   EXPECT_EQ(end.message, GetParam().message);
   std::string expected = GetParam().message;
   expected.resize(80, ' ');
+  if (GetParam().prompt) expected.replace(65, 12, "Retry? (Y/N)");
   EXPECT_EQ(console_.screen().RowText(0), expected);
   // Shown before the program ends.
   EXPECT_EQ(terminal_.LastFrame().RowText(0), expected);
@@ -63,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                    c.keyboard().Queue("qn");
                    OpenErrorPrompt(c, "ZEP", 3, "CUST.DBF", 2);
                  },
-                 "Proc ZEP line 3, open error CUST.DBF (2)"},
+                 "Proc ZEP line 3, open error CUST.DBF (2)", true},
         StopCase{"RetryAnsweredUpperN",
                  [](Console& c) {
                    c.keyboard().Queue("N");
                    RetryPrompt(c, "HEADING", 4, "printer not ready");
                  },
-                 "Proc HEADING line 4, printer not ready"}),
+                 "Proc HEADING line 4, printer not ready", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorsTest, OpenErrorPromptShowsRetryAndIgnoresOtherKeys) {

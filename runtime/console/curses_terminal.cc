@@ -231,7 +231,9 @@ int CursesTerminal::ReadOne(bool wait, int* failures) {
     input_arrived = 1;
     return 0;
   }
-  if (TooSmall()) return 0;  // the operator cannot see the screen: keys wait for a resize
+  // The operator cannot see the screen: a key typed before the resize is dropped, never
+  // taken as an answer to something not shown.
+  if (TooSmall()) return 0;
   if (kind == KEY_CODE_YES) return DecodeCursesKey(static_cast<int>(ch), extended_);
   if (ch == 27) return ReadEscape();
   return DecodeCharacter(static_cast<char32_t>(ch));

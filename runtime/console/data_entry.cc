@@ -87,6 +87,8 @@ class FieldEditor {
 
   void EditKey(int k) {
     const int width = static_cast<int>(text_.size());
+    // A Y/N answer only ever holds Y or N: deleting is refused like any other key.
+    if (yes_no_ && (k == key::kDel || k == key::kBackspace)) return;
     switch (k) {
       case key::kLeft:
         if (pos_ > 0) --pos_;

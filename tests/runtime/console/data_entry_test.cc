@@ -201,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"KClearsOnTyping", "  5", "@K ", {'7'}, "7  "},
         EditCase{"KKeepsOnEnter", "  5", "@K ", {}, "  5"},
         EditCase{"KKeepsAfterACursorKey", "  5", "@K ", {kRight, '7'}, " 75"},
-        EditCase{"KClearsOnlyOnTheFirstKey", "123", "@K ", {'4', '5'}, "45 "}),
+        EditCase{"KClearsOnlyOnTheFirstKey", "123", "@K ", {'4', '5'}, "45 "},
+        EditCase{"YesNoRefusesDel", "Y", "@! Y", {kDel}, "Y"},
+        EditCase{"YesNoRefusesBackspace", "N", "@! Y", {kRight, kBackspace}, "N"},
+        EditCase{"YesNoInInsertMode", "Y", "@! Y", {kIns, 'n'}, "N"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, ReadWithoutFieldsReturnsAtOnce) {

@@ -18,9 +18,11 @@ constexpr int kMemoCountLimit = 2000;
 // Stable step number for the error stop of a damaged memo file.
 constexpr int kMemoReadStep = 2;
 
-// The length of field n's value text in the current record; -1 for a number that names no field.
+// The length of the value text of field n's name in the current record; -1 for a number that names
+// no field. The report line takes a field by its name, and of two fields with one name the first.
 int CountedLength(State& s, int n) {
   if (n < 1 || n > s.table.FieldCount()) return -1;
+  if (int first = s.table.FieldNumber(s.table.FieldName(n)); first >= 1) n = first;
   const table::Field& field = s.table.fields()[n - 1];
   switch (field.type) {
     case 'D':

@@ -118,5 +118,15 @@ TEST_F(CalcWidthTest, AShorterNumberCoversALongerOneInTheCurrentColour) {
   EXPECT_EQ(screen.RowText(16).substr(0, 18), std::string(18, ' '));
 }
 
+// A field number stands for the field's name, as the report line takes it: with two fields of
+// one name the line prints the first of them, and the width counts that one.
+TEST_F(CalcWidthTest, ANumberCountsTheFirstFieldOfItsName) {
+  fixtures::WriteTable("T.DBF", {{"CODE", 'C', 4}, {"QTY", 'N', 6}, {"CODE", 'C', 20}},
+                       {{false, {"ab", "1", "cd"}}});
+  ASSERT_TRUE(run_.table.Open("T", "").ok());
+  EXPECT_EQ(WidthOf({Nbr(3), Nbr(2)}), "11        ");
+  EXPECT_EQ(WidthOf({Nbr(1), Nbr(3)}), "9         ");
+}
+
 }  // namespace
 }  // namespace report

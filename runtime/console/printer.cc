@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -132,11 +133,20 @@ class CommandPrinter : public Printer {
     }
     return WriteSome(fd_, data, size, error_number);
   }
-  void Reset() override { Finish(); }
+  // A refused command is let go without waiting for it: one that closed its input may run on
+  // for long, and the printer prompt must not wait behind it. It is collected once it has ended.
+  void Reset() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (pid_ > 0) let_go_.push_back(pid_);
+    pid_ = -1;
+    CollectLetGo();
+  }
   // Closes the pipe and waits for the command; true when it exited with status 0.
   bool Finish() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    CollectLetGo();
     if (pid_ < 0) return true;
     int status = 0;
     pid_t done;
@@ -148,9 +158,14 @@ class CommandPrinter : public Printer {
   }
 
  private:
+  void CollectLetGo() {
+    std::erase_if(let_go_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+  }
+
   std::string command_;
   int fd_ = -1;
   pid_t pid_ = -1;
+  std::vector<pid_t> let_go_;  // refused commands not yet ended
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,23 @@ TEST_F(PrinterTest, ACommandThatWentAwayRefusesWithEpipeAndCanBeStartedAgain) {
   ASSERT_TRUE(printer->Open(&error));
   EXPECT_TRUE(printer->Finish());
   EXPECT_EQ(Read(path), "run\nrun\n");
+}
+
+TEST_F(PrinterTest, ACommandThatClosedItsInputButRunsOnDoesNotHoldUpTheRetry) {
+  const std::string pid_file = dir_ + "/pid";
+  auto printer = Named("|echo $$ > '" + pid_file + "'; exec 0<&-; exec sleep 30");
+  int error = 0;
+  ASSERT_TRUE(printer->Open(&error));
+  std::string block(65536, 'x');
+  long n = 0;
+  for (int i = 0; i < 100 && n >= 0; ++i) n = printer->Write(block.data(), block.size(), &error);
+  ASSERT_EQ(error, EPIPE);
+  printer->Reset();
+  // Reset came back while the command still runs: it did not wait for it.
+  const pid_t pid = static_cast<pid_t>(std::atol(Read(pid_file).c_str()));
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(kill(pid, 0), 0);
+  kill(pid, SIGKILL);
 }
 
 TEST_F(PrinterTest, TheEmptyValueMeansTheSpoolerCommandAndOpensNothingYet) {

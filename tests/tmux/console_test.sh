@@ -48,8 +48,9 @@ echo AFTER-PROBE
 sleep 600
 SCRIPT
 
-start() {  # width height [TERM]
-  T new-session -d -s zep -x "$1" -y "$2" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+start() {  # width height [TERM [locale]]
+  local locale=${4:-C.UTF-8}
+  T new-session -d -s zep -x "$1" -y "$2" -e LANG="$locale" -e LC_ALL="$locale" \
     -e PROBE_TERM="${3:-}" "bash $work/run.sh" || fail "tmux did not start"
 }
 
@@ -141,6 +142,19 @@ KEYS
       T send-keys -t zep q
       check_restored 0
     done
+    ;;
+  plain)
+    # A locale without UTF-8 on a terminal without colours: line characters from the terminal's
+    # line-drawing set, other glyphs as '?', no byte above 127, the N/W title in reverse video.
+    start 80 25 xterm-mono C
+    wait_for READY
+    screen=$(pane)
+    LC_ALL=C grep -q $'[\x80-\xff]' <<<"$screen" && fail "a non-ASCII byte reached the terminal"
+    sed -n 5p <<<"$screen" | grep -qF "qq??" || fail "glyphs without a fallback: $(sed -n 5p <<<"$screen")"
+    T capture-pane -p -e -t zep | sed -n 1p | grep -qF $'\e[7mPROBE TITLE' ||
+      fail "title not in reverse video"
+    T send-keys -t zep q
+    check_restored 0
     ;;
   normal_end)
     start 80 25

@@ -1,6 +1,5 @@
 // The main flow of the report program: start-up, entry form, opening the table, the information
 // panel, the field list and the print run; EXIT2DOS, the one clean way out.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,19 +87,6 @@ void ShowPanel(State& s) {
   s.console.Refresh();
 }
 
-void TakeFieldList(State& s) {
-  s.MAXFN = 50;
-  s.FCNT = s.table.FieldCount();
-  s.FLDS.assign(s.MAXFN, std::nullopt);
-  if (TrimRight(s.MALL) == "Y") {
-    std::array<std::optional<std::string>, 50> names;
-    s.FLDCNT = s.table.FieldNames(names);
-    for (int i = 0; i < s.FLDCNT; ++i) s.FLDS[i] = names[i];
-  } else {
-    SelectFields(s);
-  }
-}
-
 }  // namespace
 
 void RunMain(State& s) {
@@ -150,7 +136,7 @@ void RunMain(State& s) {
   s.MS_ALL = s.MALL;
   SaveSettings(s);
 
-  TakeFieldList(s);
+  SelectFields(s);
   if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
   if (s.FLDS.empty() || !s.FLDS[0].has_value()) EXIT2DOS(s);
 

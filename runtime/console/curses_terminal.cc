@@ -203,10 +203,10 @@ int CursesTerminal::ReadKey(bool wait) {
   for (int failures = 0;;) {
     input_arrived = 0;  // cleared before the read: a byte arriving during it sets it again
     int code = ReadOne(wait, &failures);
-    if (code != 0) {
-      input_arrived = 1;  // more may be waiting in curses' own buffer
-      return code;
-    }
+    // Something was read (a key, or one the program ignores): more may be waiting behind it,
+    // in curses' buffer or the kernel's, with no new signal to announce it.
+    if (failures == 0) input_arrived = 1;
+    if (code != 0) return code;
     if (!wait) return 0;
     if (failures > 100) {
       // A wait that keeps failing at once: the terminal's input is gone (end of file).

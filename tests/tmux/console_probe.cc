@@ -1,6 +1,7 @@
 // A small program on the real terminal for the tmux tests: draws frames, glyphs and colours,
-// and shows the code of every key it reads. q ends it normally, e ends it with an error stop;
-// with a file name argument it writes its process id there first.
+// and shows the code of every key it reads. q ends it normally, e ends it with an error stop, p
+// takes keys as the print run's keyboard check does until q; with a file name argument it writes
+// its process id there first.
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,6 +43,21 @@ int main(int argc, char** argv) {
       screen.Say(12, 0, "N=" + std::to_string(count) + " KEY=" + std::to_string(key) + ".");
       if (key == 'q') break;
       if (key == 'e') console::ErrorStop(console, "PROBE", 7, "test error");
+      if (key == 'p') {
+        // The print run's keyboard check: raw takes between short pauses, q back to waiting.
+        screen.Say(13, 0, "POLLING");
+        console.Refresh();
+        for (int raw = 0; raw != 'q';) {
+          raw = console.keyboard().TakeRaw();
+          if (raw != 0) {
+            ++count;
+            screen.ClearToEndOfRow(12, 0);
+            screen.Say(12, 0, "N=" + std::to_string(count) + " RAW=" + std::to_string(raw) + ".");
+            console.Refresh();
+          }
+          usleep(10000);
+        }
+      }
     }
     screen.Clear();
     terminal.Restore();

@@ -143,6 +143,22 @@ KEYS
       check_restored 0
     done
     ;;
+  poll)
+    # Keys that mean nothing to the program, typed together with Esc: the raw take still
+    # finds the Esc behind them without another key arriving.
+    start 80 25
+    wait_for READY
+    T send-keys -t zep p
+    wait_for POLLING
+    T send-keys -t zep x
+    wait_for "N=2 RAW=120."
+    T send-keys -t zep F12 Escape
+    wait_for "N=3 RAW=27."
+    T send-keys -t zep q
+    wait_for "N=4 RAW=113."
+    T send-keys -t zep q
+    check_restored 0
+    ;;
   plain)
     # A locale without UTF-8 on a terminal without colours: line characters from the terminal's
     # line-drawing set, other glyphs as '?', no byte above 127, the N/W title in reverse video.

@@ -2,6 +2,7 @@
 // in-memory printer, a table engine of either kind, and the ending the run threw.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,12 +17,17 @@
 
 namespace flow_test {
 
-// The in-memory terminal with a hook called with every key it delivers, so that a test can change
-// the files on disk at a chosen moment of the dialogue.
+// The in-memory terminal with a hook called with every key a wait delivers, so that a test can
+// change the files on disk at a chosen moment of the dialogue; and keys typed "between records":
+// each look at the keyboard that does not wait takes the next entry of `raw` (0: nothing typed at
+// that look), while waits take the scripted bursts as usual.
 class HookedTerminal : public console::MemoryTerminal {
  public:
+  bool InputMayBePending() override;
   int ReadKey(bool wait) override;
+
   std::function<void(int key)> on_key;
+  std::deque<int> raw;
 };
 
 struct FlowRun {

@@ -9,7 +9,16 @@
 
 namespace flow_test {
 
+bool HookedTerminal::InputMayBePending() {
+  return !raw.empty() || MemoryTerminal::InputMayBePending();
+}
+
 int HookedTerminal::ReadKey(bool wait) {
+  if (!wait && PendingKeys() == 0 && !raw.empty()) {
+    int key = raw.front();
+    raw.pop_front();
+    return key;
+  }
   int key = MemoryTerminal::ReadKey(wait);
   if (key != 0 && on_key) on_key(key);
   return key;

@@ -7,35 +7,6 @@
 
 namespace print_test {
 
-bool PollTerminal::InputMayBePending() {
-  return !raw.empty() || MemoryTerminal::InputMayBePending();
-}
-
-int PollTerminal::ReadKey(bool wait) {
-  if (!wait && PendingKeys() == 0 && !raw.empty()) {
-    int key = raw.front();
-    raw.pop_front();
-    return key;
-  }
-  int key = MemoryTerminal::ReadKey(wait);
-  if (key != 0 && on_key) on_key(key);
-  return key;
-}
-
-namespace {
-
-std::unique_ptr<console::Console> MakeConsole(console::Terminal& terminal,
-                                              console::MemoryPrinter** printer) {
-  auto owned = std::make_unique<console::MemoryPrinter>();
-  *printer = owned.get();
-  return std::make_unique<console::Console>(terminal, std::move(owned));
-}
-
-}  // namespace
-
-PrintHarness::PrintHarness(table::IndexKind kind)
-    : console(MakeConsole(terminal, &printer)), table(kind), state(*console, table) {}
-
 void PrintHarness::Open(const std::string& dbf,
                         const std::vector<std::optional<std::string>>& fields) {
   table.SetDeletedHidden(true);
@@ -49,24 +20,16 @@ void PrintHarness::Open(const std::string& dbf,
 }
 
 void PrintHarness::Print() {
-  try {
-    report::PrintRun(state);
-  } catch (const console::ProgramEnd& e) {
-    ended = true;
-    end = e;
-  }
+  RunStep([](report::State& s) { report::PrintRun(s); });
 }
 
 void PrintHarness::Heading() {
   console->stream().SetConsole(false);
   console->stream().SetPrinter(true);
-  try {
-    report::HEADING(state);
-    console->stream().Flush();
-  } catch (const console::ProgramEnd& e) {
-    ended = true;
-    end = e;
-  }
+  RunStep([](report::State& s) {
+    report::HEADING(s);
+    s.console.stream().Flush();
+  });
 }
 
 std::vector<int> PrintHarness::Percentages() const {

@@ -23,13 +23,13 @@ e2e_copy_demo() {
   cp "$E2E_DEMO"/*.DBF "$E2E_DEMO"/*.DBT "$E2E_DEMO"/*.NTX "$E2E_DEMO"/*.NDX "$E2E_DIR"/
 }
 
-# Starts PROGRAM in the scratch directory on an 80 x 25 terminal, with ZEP_PRINTER set to $1.
-# The terminal settings before and after the run, the exit status and standard error are kept
-# in the scratch directory.
-e2e_start() {
-  local printer=$1 program=$2
+# Starts PROGRAM on an 80 x 25 terminal, with ZEP_PRINTER set to $1, in WORKDIR (default: the
+# scratch directory). The terminal settings before and after the run, the exit status and
+# standard error are kept in the scratch directory.
+e2e_start() {  # printer program [workdir]
+  local printer=$1 program=$2 workdir=${3:-$E2E_DIR}
   cat >"$E2E_DIR/run.sh" <<SCRIPT
-cd "$E2E_DIR"
+cd "$workdir"
 stty -g >"$E2E_DIR/.stty-before"
 ZEP_PRINTER='$printer' "$program" 2>"$E2E_DIR/.stderr"
 echo \$? >"$E2E_DIR/.status.tmp"

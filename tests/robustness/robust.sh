@@ -12,20 +12,10 @@ E2E_DEMO=/nonexistent
 source "$(dirname "$0")/../e2e/lib.sh"
 cd "$E2E_DIR"
 
-# As e2e_start, but the program runs in WORKDIR while its state files stay in the scratch
-# directory (WORKDIR may be a full file system).
+# As e2e_start, on a window whose size the tests set themselves. WORKDIR may be a full file
+# system, so the run's state files stay in the scratch directory.
 robust_start() {  # printer program workdir
-  cat >"$E2E_DIR/run.sh" <<SCRIPT
-cd "$3"
-stty -g >"$E2E_DIR/.stty-before"
-ZEP_PRINTER='$1' "$2" 2>"$E2E_DIR/.stderr"
-echo \$? >"$E2E_DIR/.status.tmp"
-stty -g >"$E2E_DIR/.stty-after"
-mv "$E2E_DIR/.status.tmp" "$E2E_DIR/.status"
-exec sleep 600
-SCRIPT
-  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
-    "env TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile $E2E_DIR/run.sh"
+  e2e_start "$1" "$2" "$3"
   tmux -L "$E2E_SOCKET" set-option -g window-size manual 2>/dev/null || true
 }
 

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/proc_status.h"
+
 #include "report/procedures.h"
 #include "report/state.h"
 #include "runtime/console/console.h"
@@ -45,22 +47,6 @@ class CountingPrinter : public console::Printer {
   size_t* bytes_;
   bool open_ = false;
 };
-
-double ProcStatusBytes(const char* key) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  double result = -1;
-  const size_t key_len = std::strlen(key);
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, key, key_len) == 0 && line[key_len] == ':') {
-      result = std::strtod(line + key_len + 1, nullptr) * 1024;
-      break;
-    }
-  }
-  std::fclose(f);
-  return result;
-}
 
 void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* index) {
   const char* dir = std::getenv("ZEP_BENCH_DIR");

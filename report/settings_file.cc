@@ -42,7 +42,9 @@ int ReplaceFile(const std::string& name, const std::string& bytes) {
   // A settings file that may not be written (read-only) is not replaced behind its back.
   if (exists && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
 
-  std::string temp_name = "." + std::string(kFileName) + ".XXXXXX";
+  std::string temp_name(".");
+  temp_name += kFileName;
+  temp_name += ".XXXXXX";
   int fd = mkstemp(temp_name.data());
   if (fd < 0) return errno;
   int error = 0;
@@ -84,7 +86,7 @@ void settings_testing::SetRename(RenameFunction function) { rename_function = fu
 void RestoreSettings(State& s) {
   s.MS_DBF = std::string(8, ' ');
   s.MS_INDEX = std::string(8, ' ');
-  s.MS_ALL = "Y";
+  s.MS_ALL.assign(1, 'Y');  // not = "Y", on which GCC 12 warns falsely at -O2
   std::optional<std::string> name = table::FindFile(kFileName);
   if (!name) return;
   int fd;

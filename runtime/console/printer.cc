@@ -19,18 +19,30 @@ extern char** environ;
 namespace console {
 namespace {
 
-long WriteSome(int fd, const char* data, size_t size, int* error_number) {
-  for (;;) {
-    ssize_t n = ::write(fd, data, size);
-    if (n > 0) return static_cast<long>(n);
-    if (n < 0 && errno == EINTR) continue;
-    if (error_number) *error_number = n < 0 ? errno : EIO;
-    return -1;
+// A printer written through one file descriptor, -1 while it is not open.
+class DescriptorPrinter : public Printer {
+ public:
+  bool IsOpen() const override { return fd_ >= 0; }
+  long Write(const char* data, size_t size, int* error_number) override {
+    if (fd_ < 0) {
+      if (error_number) *error_number = EBADF;
+      return -1;
+    }
+    for (;;) {
+      ssize_t n = ::write(fd_, data, size);
+      if (n > 0) return static_cast<long>(n);
+      if (n < 0 && errno == EINTR) continue;
+      if (error_number) *error_number = n < 0 ? errno : EIO;
+      return -1;
+    }
   }
-}
+
+ protected:
+  int fd_ = -1;
+};
 
 // A file or device, opened for appending so that an earlier report is never overwritten.
-class FilePrinter : public Printer {
+class FilePrinter : public DescriptorPrinter {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
   ~FilePrinter() override { Finish(); }
@@ -50,14 +62,6 @@ class FilePrinter : public Printer {
     fifo_ = ::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode);
     return true;
   }
-  bool IsOpen() const override { return fd_ >= 0; }
-  long Write(const char* data, size_t size, int* error_number) override {
-    if (fd_ < 0) {
-      if (error_number) *error_number = EBADF;
-      return -1;
-    }
-    return WriteSome(fd_, data, size, error_number);
-  }
   // A FIFO stays open: the bytes it accepted and its reader did not take before going away are
   // still in it, and reach the next reader; closing it would lose them.
   void Reset() override {
@@ -75,13 +79,12 @@ class FilePrinter : public Printer {
 
  private:
   std::string path_;
-  int fd_ = -1;
   bool fifo_ = false;
 };
 
 // A shell command, started with /bin/sh -c, reading the report from a pipe. Its standard output
 // and error go to /dev/null: they would otherwise land on the program's screen.
-class CommandPrinter : public Printer {
+class CommandPrinter : public DescriptorPrinter {
  public:
   explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
   ~CommandPrinter() override { Finish(); }
@@ -125,14 +128,6 @@ class CommandPrinter : public Printer {
     pid_ = pid;
     return true;
   }
-  bool IsOpen() const override { return fd_ >= 0; }
-  long Write(const char* data, size_t size, int* error_number) override {
-    if (fd_ < 0) {
-      if (error_number) *error_number = EBADF;
-      return -1;
-    }
-    return WriteSome(fd_, data, size, error_number);
-  }
   // A refused command is let go without waiting for it: one that closed its input may run on
   // for long, and the printer prompt must not wait behind it. It is collected once it has ended.
   void Reset() override {
@@ -163,7 +158,6 @@ class CommandPrinter : public Printer {
   }
 
   std::string command_;
-  int fd_ = -1;
   pid_t pid_ = -1;
   std::vector<pid_t> let_go_;  // refused commands not yet ended
 };

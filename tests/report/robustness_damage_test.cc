@@ -15,6 +15,9 @@
 namespace {
 
 using fixtures::IndexLayout;
+using fixtures::ChildPointer;
+using fixtures::PageAt;
+using fixtures::RootPage;
 using fixtures::PatchBytes;
 using fixtures::PatchU16;
 using fixtures::PatchU32;
@@ -51,17 +54,6 @@ Layouts WriteFiles(int deleted = 0) {
   fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows);
   return {fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2),
           fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2)};
-}
-
-const fixtures::IndexPage& PageAt(const IndexLayout& l, int level, int nth = 0) {
-  for (const fixtures::IndexPage& p : l.pages) {
-    if (p.level == level && nth-- == 0) return p;
-  }
-  return l.pages.front();
-}
-const fixtures::IndexPage& Root(const IndexLayout& l) { return PageAt(l, l.levels - 1); }
-uint32_t Pointer(IndexKind kind, uint64_t page_offset) {
-  return static_cast<uint32_t>(kind == IndexKind::kNtx ? page_offset : page_offset / 512);
 }
 
 std::string Proc(IndexKind kind) { return kind == IndexKind::kNdx ? "ZEPI" : "ZEP"; }
@@ -188,16 +180,16 @@ std::vector<DamageCase> IndexCases() {
       cases.push_back({Ext(kind) + label, kind, true, std::move(damage), file});
     };
     add("PagePointingToItself", [=](const Layouts& l) {
-      const auto& root = Root(layout(l));
-      PatchU32(file, root.child_fields[1], Pointer(kind, root.offset));
+      const auto& root = RootPage(layout(l));
+      PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset));
     });
     add("PagePointingToItsParent", [=](const Layouts& l) {
       const auto& tree = layout(l);
       const auto& child = PageAt(tree, tree.levels - 2, 1);
-      PatchU32(file, child.child_fields.back(), Pointer(kind, Root(tree).offset));
+      PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(tree).offset));
     });
     add("PageBeyondFile", [=](const Layouts& l) {
-      PatchU32(file, PageAt(layout(l), 1, 2).child_fields[0], Pointer(kind, 1u << 28));
+      PatchU32(file, PageAt(layout(l), 1, 2).child_fields[0], ChildPointer(kind, 1u << 28));
     });
     add("ItemCountBeyondPage", [=](const Layouts& l) {
       const auto& leaf = PageAt(layout(l), 0, 3);

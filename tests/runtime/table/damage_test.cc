@@ -12,6 +12,9 @@
 namespace {
 
 using fixtures::IndexLayout;
+using fixtures::ChildPointer;
+using fixtures::PageAt;
+using fixtures::RootPage;
 using fixtures::PatchBytes;
 using fixtures::PatchU16;
 using fixtures::PatchU32;
@@ -45,19 +48,6 @@ Files WriteAll() {
   f.ntx = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2);
   f.ndx = fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2);
   return f;
-}
-
-const fixtures::IndexPage& PageAt(const IndexLayout& l, int level, int nth = 0) {
-  for (const fixtures::IndexPage& p : l.pages) {
-    if (p.level == level && nth-- == 0) return p;
-  }
-  return l.pages.front();
-}
-const fixtures::IndexPage& Root(const IndexLayout& l) { return PageAt(l, l.levels - 1); }
-// The value a child field holds to point at `page_offset`: a byte offset in NTX files, a page
-// number in NDX files.
-uint32_t Pointer(IndexKind kind, uint64_t page_offset) {
-  return static_cast<uint32_t>(kind == IndexKind::kNtx ? page_offset : page_offset / 512);
 }
 
 uint32_t U32At(const std::string& path, uint64_t at) {
@@ -180,22 +170,22 @@ std::vector<DamageCase> IndexCases() {
     add("Missing", [file](const Files&) { std::remove(file); }, kOpen);
     add("ShorterThanTwoPages", [file](const Files&) { fixtures::TruncateFile(file, 600); });
     add("PagePointingToItself", [=](const Files& f) {
-      const auto& root = Root(layout(f));
-      PatchU32(file, root.child_fields[1], Pointer(kind, root.offset));
+      const auto& root = RootPage(layout(f));
+      PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset));
     });
     add("PagePointingToItsParent", [=](const Files& f) {
       const auto& l = layout(f);
       const auto& child = PageAt(l, l.levels - 2, 1);
-      PatchU32(file, child.child_fields.back(), Pointer(kind, Root(l).offset));
+      PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(l).offset));
     });
     add("SharedChild", [=](const Files& f) {
-      const auto& root = Root(layout(f));
+      const auto& root = RootPage(layout(f));
       PatchU32(file, root.child_fields[1], U32At(file, root.child_fields[0]));
     });
     add("PageBeyondFile", [=](const Files& f) {
-      PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], Pointer(kind, 1024 * 1024));
+      PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], ChildPointer(kind, 1024 * 1024));
     });
-    add("RootBeyondFile", [=](const Files&) { PatchU32(file, ntx ? 4 : 0, Pointer(kind, 1 << 30)); });
+    add("RootBeyondFile", [=](const Files&) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30)); });
     add("RootZero", [=](const Files&) { PatchU32(file, ntx ? 4 : 0, 0); });
     add("ItemCountBeyondPage", [=](const Files& f) {
       const auto& leaf = PageAt(layout(f), 0, 3);
@@ -207,14 +197,14 @@ std::vector<DamageCase> IndexCases() {
       PatchU32(file, PageAt(layout(f), 0, 7).recno_fields.back(), kRecords + 1);
     });
     add("LeafAndInteriorMixed", [=](const Files& f) {
-      PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0], Pointer(kind, Root(layout(f)).offset));
+      PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0], ChildPointer(kind, RootPage(layout(f)).offset));
     });
     add("EmptyKeyExpression", [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0')); });
     if (ntx) {
       add("BadSignature", [=](const Files&) { PatchU16(file, 0, 5); });
       add("ItemSizeNotKeySizePlusEight", [=](const Files&) { PatchU16(file, 12, 20); });
       add("PageOffsetNotOnPageBoundary", [=](const Files& f) {
-        PatchU32(file, Root(f.ntx).child_fields[0], static_cast<uint32_t>(Root(f.ntx).offset + 10));
+        PatchU32(file, RootPage(f.ntx).child_fields[0], static_cast<uint32_t>(RootPage(f.ntx).offset + 10));
       });
       add("ItemSlotOutsidePage", [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020); });
       add("ItemSlotZero", [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0); });
@@ -225,7 +215,7 @@ std::vector<DamageCase> IndexCases() {
       add("KeysPerPageTooLarge", [=](const Files&) { PatchU16(file, 14, 100); });
       add("TotalPagesTooSmall", [=](const Files&) { PatchU32(file, 4, 1); });
       add("PageNotBelowTotal", [=](const Files& f) {
-        PatchU32(file, 4, static_cast<uint32_t>(Root(f.ndx).offset / 512));
+        PatchU32(file, 4, static_cast<uint32_t>(RootPage(f.ndx).offset / 512));
       });
     }
   }

@@ -185,29 +185,38 @@ std::vector<DamageCase> IndexCases() {
     add("PageBeyondFile", [=](const Files& f) {
       PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], ChildPointer(kind, 1024 * 1024));
     });
-    add("RootBeyondFile", [=](const Files&) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30)); });
+    add("RootBeyondFile",
+        [=](const Files&) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30)); });
     add("RootZero", [=](const Files&) { PatchU32(file, ntx ? 4 : 0, 0); });
     add("ItemCountBeyondPage", [=](const Files& f) {
       const auto& leaf = PageAt(layout(f), 0, 3);
-      if (ntx) PatchU16(file, leaf.offset, 3);
-      else PatchU32(file, leaf.offset, 3);
+      if (ntx)
+        PatchU16(file, leaf.offset, 3);
+      else
+        PatchU32(file, leaf.offset, 3);
     });
-    add("RecordNumberZero", [=](const Files& f) { PatchU32(file, PageAt(layout(f), 0, 5).recno_fields[0], 0); });
+    add("RecordNumberZero",
+        [=](const Files& f) { PatchU32(file, PageAt(layout(f), 0, 5).recno_fields[0], 0); });
     add("RecordNumberBeyondCount", [=](const Files& f) {
       PatchU32(file, PageAt(layout(f), 0, 7).recno_fields.back(), kRecords + 1);
     });
     add("LeafAndInteriorMixed", [=](const Files& f) {
-      PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0], ChildPointer(kind, RootPage(layout(f)).offset));
+      PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0],
+               ChildPointer(kind, RootPage(layout(f)).offset));
     });
-    add("EmptyKeyExpression", [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0')); });
+    add("EmptyKeyExpression",
+        [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0')); });
     if (ntx) {
       add("BadSignature", [=](const Files&) { PatchU16(file, 0, 5); });
       add("ItemSizeNotKeySizePlusEight", [=](const Files&) { PatchU16(file, 12, 20); });
       add("PageOffsetNotOnPageBoundary", [=](const Files& f) {
-        PatchU32(file, RootPage(f.ntx).child_fields[0], static_cast<uint32_t>(RootPage(f.ntx).offset + 10));
+        PatchU32(file, RootPage(f.ntx).child_fields[0],
+                 static_cast<uint32_t>(RootPage(f.ntx).offset + 10));
       });
-      add("ItemSlotOutsidePage", [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020); });
-      add("ItemSlotZero", [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0); });
+      add("ItemSlotOutsidePage",
+          [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020); });
+      add("ItemSlotZero",
+          [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0); });
       add("MaxItemTooLarge", [=](const Files&) { PatchU16(file, 18, 600); });
     } else {
       add("BadKeyType", [=](const Files&) { PatchU16(file, 16, 7); });

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   for (uint32_t first = 0; first < count; first += per_chunk) {
     const size_t n = std::min<size_t>(per_chunk, count - first);
     const off_t at = header_length + static_cast<off_t>(first) * record_length;
-    if (pread(dbf, chunk.data(), n * record_length, at) != static_cast<ssize_t>(n * record_length)) {
+    if (pread(dbf, chunk.data(), n * record_length, at) !=
+        static_cast<ssize_t>(n * record_length)) {
       Die("records");
     }
     for (size_t r = 0; r < n; ++r) {

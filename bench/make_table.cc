@@ -60,9 +60,13 @@ class Out {
   uint64_t pos_ = 0;
 };
 
-std::string U16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string U16(uint32_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
 std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
-void PutAt(std::string& buf, size_t at, const std::string& bytes) { buf.replace(at, bytes.size(), bytes); }
+void PutAt(std::string& buf, size_t at, const std::string& bytes) {
+  buf.replace(at, bytes.size(), bytes);
+}
 
 // Deterministic pseudo-random numbers, so that every run writes the same table.
 uint64_t state = 0x2545F4914F6CDD1Dull;
@@ -75,9 +79,9 @@ uint64_t Next() {
 uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
 
 std::string Word(int min_len, int max_len) {
-  static const char* const kSyllables[] = {"an", "ber", "co", "del", "er", "fin", "gra", "ho",
-                                           "is", "jo", "ka", "lum", "mar", "no", "or", "pet",
-                                           "qui", "ros", "sta", "tor", "ul", "ven", "wil", "zo"};
+  static const char* const kSyllables[] = {"an",  "ber", "co",  "del", "er",  "fin", "gra", "ho",
+                                           "is",  "jo",  "ka",  "lum", "mar", "no",  "or",  "pet",
+                                           "qui", "ros", "sta", "tor", "ul",  "ven", "wil", "zo"};
   std::string w;
   int len = min_len + static_cast<int>(Below(static_cast<uint32_t>(max_len - min_len + 1)));
   while (static_cast<int>(w.size()) < len) w += kSyllables[Below(24)];
@@ -100,8 +104,8 @@ void WriteTable(const std::string& dir, uint32_t records, std::vector<KeyRec>& k
     int decimals;
   };
   const Column columns[] = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 30, 0}, {"AMOUNT", 'N', 10, 2},
-                        {"QTY", 'N', 6, 0},   {"WHEN", 'D', 8, 0},  {"PAID", 'L', 1, 0},
-                        {"NOTE", 'M', 10, 0}};
+                            {"QTY", 'N', 6, 0},   {"WHEN", 'D', 8, 0},  {"PAID", 'L', 1, 0},
+                            {"NOTE", 'M', 10, 0}};
   const int nfields = 7;
   int record_len = 1;
   for (const Column& s : columns) record_len += s.length;
@@ -138,7 +142,8 @@ void WriteTable(const std::string& dir, uint32_t records, std::vector<KeyRec>& k
     std::string name = Word(4, 10) + " " + Word(3, 8);
     rec += Fit(name, 20, false);
     rec += Fit(Word(5, 12) + " " + Word(4, 12), 30, false);
-    std::snprintf(buf, sizeof buf, "%.2f", (static_cast<double>(Below(100000000)) - 20000000) / 100);
+    std::snprintf(buf, sizeof buf, "%.2f",
+                  (static_cast<double>(Below(100000000)) - 20000000) / 100);
     rec += Fit(buf, 10, true);
     std::snprintf(buf, sizeof buf, "%u", Below(1000000));
     rec += Fit(buf, 6, true);
@@ -178,8 +183,7 @@ void WriteTable(const std::string& dir, uint32_t records, std::vector<KeyRec>& k
 // every page written as soon as it is complete (children before their parent).
 class NtxWriter {
  public:
-  NtxWriter(const std::string& path, const std::vector<KeyRec>& keys)
-      : out_(path), keys_(keys) {
+  NtxWriter(const std::string& path, const std::vector<KeyRec>& keys) : out_(path), keys_(keys) {
     max_item_ = (1022 / (kItemSize + 2) - 1) / 2 * 2;
     array_end_ = 2 + 2 * (max_item_ + 1);
   }
@@ -294,7 +298,8 @@ void WriteNdx(const std::string& path, const std::vector<KeyRec>& keys) {
       for (size_t c = 0; c < count; ++c) {
         size_t e = 4 + c * kRs;
         PutAt(page, e, U32(level[at + c].page));
-        if (c + 1 < count) page.replace(e + 8, kKeySize, keys[level[at + c].last].key.data(), kKeySize);
+        if (c + 1 < count)
+          page.replace(e + 8, kKeySize, keys[level[at + c].last].key.data(), kKeySize);
       }
       upper.push_back({put_page(page), level[at + count - 1].last});
       at += count;

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/proc_status.h"
-
 #include "report/procedures.h"
 #include "report/state.h"
 #include "runtime/console/console.h"

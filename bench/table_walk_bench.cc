@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/proc_status.h"
-
 #include "runtime/table/table.h"
 
 namespace {
@@ -61,8 +60,10 @@ void Walk(benchmark::State& state, table::IndexKind kind, const char* index, boo
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(static_cast<int64_t>(records));
-  state.counters["records"] = static_cast<double>(records) / static_cast<double>(state.iterations());
-  state.counters["value_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["records"] =
+      static_cast<double>(records) / static_cast<double>(state.iterations());
+  state.counters["value_bytes"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   state.counters["maxrss"] = static_cast<double>(usage.ru_maxrss) * 1024;

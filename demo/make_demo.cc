@@ -32,8 +32,7 @@ const Customer kCustomers[] = {
      "New address:\r\nHafenstrasse 12\r\n23552 Lubeck", false},
     {"C0005", "Old Mill Bakery", "Rostock", "250.00", "19850909", "F", "Closed in 1991.", true},
     {"C0006", "Meyer Office", "Bremen", "12345.67", "19911111", "T", "", false},
-    {"C0007", "Nordlicht Radio", "Wismar", "3.05", "", " ", "Date of first order unknown.",
-     false},
+    {"C0007", "Nordlicht Radio", "Wismar", "3.05", "", " ", "Date of first order unknown.", false},
     {"C0008", "Quick Copy", "Hamburg", "980.00", "19920430", "T", "", true},
     {"C0009", "Fischer Boats", "Kiel", "45000.00", "19860701", "T",
      "Large orders in summer.\r\nCall before delivery.\r\nDock gate closes at 16:00.", false},
@@ -48,8 +47,8 @@ const Customer kCustomers[] = {
 
 void WriteCustomers(const std::string& dir) {
   const std::vector<fixtures::FieldSpec> fields = {
-      {"CUSTNO", 'C', 5},   {"NAME", 'C', 20},  {"CITY", 'C', 12}, {"BALANCE", 'N', 10, 2},
-      {"SINCE", 'D', 8},    {"ACTIVE", 'L', 1}, {"NOTES", 'M', 10},
+      {"CUSTNO", 'C', 5}, {"NAME", 'C', 20},  {"CITY", 'C', 12},  {"BALANCE", 'N', 10, 2},
+      {"SINCE", 'D', 8},  {"ACTIVE", 'L', 1}, {"NOTES", 'M', 10},
   };
   std::vector<fixtures::Row> rows;
   std::vector<std::pair<std::string, uint32_t>> keys;
@@ -75,7 +74,7 @@ uint32_t Next(uint32_t& seed) {
 
 void WriteOrders(const std::string& dir) {
   const std::vector<fixtures::FieldSpec> fields = {
-      {"ORDERNO", 'N', 6},  {"CUSTNO", 'C', 5}, {"ORDERED", 'D', 8},
+      {"ORDERNO", 'N', 6},   {"CUSTNO", 'C', 5}, {"ORDERED", 'D', 8},
       {"AMOUNT", 'N', 9, 2}, {"PAID", 'L', 1},
   };
   std::vector<fixtures::Row> rows;
@@ -90,8 +89,8 @@ void WriteOrders(const std::string& dir) {
     char amount[16];
     std::snprintf(amount, sizeof amount, "%u.%02u", cents / 100, cents % 100);
     bool deleted = Next(seed) % 97 == 0;
-    rows.push_back({deleted,
-                    {std::to_string(n), customer, date, amount, Next(seed) % 3 ? "T" : "F"}});
+    rows.push_back(
+        {deleted, {std::to_string(n), customer, date, amount, Next(seed) % 3 ? "T" : "F"}});
   }
   fixtures::WriteTable(dir + "/ORDERS.DBF", fields, rows);
 }

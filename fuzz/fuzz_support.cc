@@ -77,8 +77,11 @@ void WriteIndexTable() {
     int length;
     int decimals;
   };
-  const Column columns[] = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 6, 2}, {"WHEN", 'D', 8, 0},
-                        {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
+  const Column columns[] = {{"NAME", 'C', 10, 0},
+                            {"QTY", 'N', 6, 2},
+                            {"WHEN", 'D', 8, 0},
+                            {"OK", 'L', 1, 0},
+                            {"NOTE", 'M', 10, 0}};
   const int nfields = 5;
   const int header_len = 32 + 32 * nfields + 1;
   const int record_len = 1 + 10 + 6 + 8 + 1 + 10;
@@ -152,13 +155,16 @@ void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
   uint32_t previous = 0;
   auto stop = [&](const char* step, const table::Status& s) {
     Report(step, s);
-    if (Verbose()) std::fprintf(stderr, "fuzz: %llu records walked\n", static_cast<unsigned long long>(steps));
+    if (Verbose())
+      std::fprintf(stderr, "fuzz: %llu records walked\n", static_cast<unsigned long long>(steps));
   };
   for (;;) {
     const bool eof = t.Eof();
     const uint32_t recno = t.RecordNumber();
-    if (!eof && (recno < 1 || recno > count)) Broken("record number outside the table", recno, count);
-    if (!eof && natural_order && recno <= previous) Broken("natural order went back", recno, previous);
+    if (!eof && (recno < 1 || recno > count))
+      Broken("record number outside the table", recno, count);
+    if (!eof && natural_order && recno <= previous)
+      Broken("natural order went back", recno, previous);
     previous = recno;
     // Past the end the blank record is read too: it must be as safe as any other.
     for (int n = 1; n <= fields; ++n) {

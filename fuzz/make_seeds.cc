@@ -40,7 +40,8 @@ Keys TableKeys(bool shuffled, uint32_t count = fuzz::kIndexTableRecords) {
   }
   if (shuffled) {
     // Same keys, record numbers in a scrambled but fixed order: the walk never compares keys.
-    for (size_t i = 0; i < keys.size(); ++i) keys[i].second = static_cast<uint32_t>((i * 17) % count + 1);
+    for (size_t i = 0; i < keys.size(); ++i)
+      keys[i].second = static_cast<uint32_t>((i * 17) % count + 1);
   }
   return keys;
 }
@@ -72,21 +73,20 @@ std::string Double(double d) {
 
 void MemSeeds() {
   const std::string dir = out_dir + "/mem_fuzzer/";
-  fixtures::WriteBytes(dir + "settings",
-                       MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST    ") +
-                           MemText("MS_INDEX", "        ") + "\x1A");
-  fixtures::WriteBytes(dir + "all_types",
-                       MemRecord("AMOUNT", 'N', Double(-12.5), 10, 2) +
-                           MemRecord("BORN", 'D', Double(2451545.0), 1, 0) +
-                           MemRecord("NODATE", 'D', Double(1e100), 1, 0) +
-                           MemRecord("OK", 'L', std::string(1, '\1'), 1, 0) +
-                           MemText("ms_dbf", "lower") + MemText("LONG", std::string(300, 'z')) +
-                           "\x1A");
+  fixtures::WriteBytes(dir + "settings", MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST    ") +
+                                             MemText("MS_INDEX", "        ") + "\x1A");
+  fixtures::WriteBytes(dir + "all_types", MemRecord("AMOUNT", 'N', Double(-12.5), 10, 2) +
+                                              MemRecord("BORN", 'D', Double(2451545.0), 1, 0) +
+                                              MemRecord("NODATE", 'D', Double(1e100), 1, 0) +
+                                              MemRecord("OK", 'L', std::string(1, '\1'), 1, 0) +
+                                              MemText("ms_dbf", "lower") +
+                                              MemText("LONG", std::string(300, 'z')) + "\x1A");
   std::string garbage = MemText("MS_DBF", "T");
   for (size_t i : {12, 13, 14, 15, 18, 25, 31}) garbage[i] = '\xA5';
   garbage[8] = 'X';  // after the name's NUL
   fixtures::WriteBytes(dir + "garbage_header", garbage + MemText("MS_ALL", "N") + "\x1A");
-  fixtures::WriteBytes(dir + "short_data", MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST").substr(0, 34));
+  fixtures::WriteBytes(dir + "short_data",
+                       MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST").substr(0, 34));
 }
 
 }  // namespace
@@ -100,8 +100,10 @@ int main(int argc, char** argv) {
   for (const char* t : {"dbf_fuzzer", "ntx_fuzzer", "ndx_fuzzer", "mem_fuzzer"})
     std::filesystem::create_directories(out_dir + "/" + t);
 
-  const std::vector<FieldSpec> all_types = {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2},
-                                            {"WHEN", 'D', 8},    {"PAID", 'L', 1},
+  const std::vector<FieldSpec> all_types = {{"NAME", 'C', 10},
+                                            {"AMOUNT", 'N', 8, 2},
+                                            {"WHEN", 'D', 8},
+                                            {"PAID", 'L', 1},
                                             {"NOTE", 'M', 10}};
   const std::vector<Row> rows = {
       {false, {"Smith", "12.50", "20240115", "T", "one line"}},

@@ -46,8 +46,8 @@ int CountedLength(State& s, int n) {
 
 bool CALCWIDTH(State& s) {
   ListEditor* editor = ActiveListEditor();
-  const TextList& list = (editor != nullptr && editor->ARRAYNAME != nullptr) ? *editor->ARRAYNAME
-                                                                              : s.FLDNBR;
+  const TextList& list =
+      (editor != nullptr && editor->ARRAYNAME != nullptr) ? *editor->ARRAYNAME : s.FLDNBR;
   long RPTWIDTH = 0;
   int last = std::min(s.MAXFN, static_cast<int>(list.size()));
   for (int CNT = 1; CNT <= last; ++CNT) {

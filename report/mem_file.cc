@@ -56,17 +56,26 @@ void ReadRecords(const ByteSource& source, const std::function<void(const Record
     unsigned byte17 = static_cast<unsigned char>(header[17]);
     size_t size = 0;
     switch (record.type) {
-      case 'C': size = byte16 + 256 * byte17; break;
+      case 'C':
+        size = byte16 + 256 * byte17;
+        break;
       case 'N':
-      case 'D': size = 8; break;
-      case 'L': size = 1; break;
-      default: return;  // the size of an unknown type's data cannot be known
+      case 'D':
+        size = 8;
+        break;
+      case 'L':
+        size = 1;
+        break;
+      default:
+        return;  // the size of an unknown type's data cannot be known
     }
     if (size == 0) return;
     data.resize(std::min(size, kMaxTextData));
     if (!ReadFull(source, data.data(), data.size())) return;
     switch (record.type) {
-      case 'C': record.text.assign(data.data(), data.size() - 1); break;
+      case 'C':
+        record.text.assign(data.data(), data.size() - 1);
+        break;
       case 'N':
         record.number = DecodeDouble(data.data());
         record.width = static_cast<int>(byte16);
@@ -80,7 +89,9 @@ void ReadRecords(const ByteSource& source, const std::function<void(const Record
         }
         break;
       }
-      case 'L': record.logical = data[0] != 0; break;
+      case 'L':
+        record.logical = data[0] != 0;
+        break;
     }
     if (!record.name.empty()) on_record(record);
   }

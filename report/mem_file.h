@@ -17,12 +17,12 @@ inline constexpr size_t kHeaderSize = 32;
 inline constexpr char kEndByte = 0x1A;
 
 struct Record {
-  std::string name;  // upper case, 1 to 10 characters
-  char type = 'C';   // 'C', 'N', 'D' or 'L'
-  std::string text;  // 'C': the text without its stored NUL
-  double number = 0;  // 'N'
-  int width = 0;      // 'N': display width (header byte 16)
-  int decimals = 0;   // 'N': decimals (header byte 17)
+  std::string name;                // upper case, 1 to 10 characters
+  char type = 'C';                 // 'C', 'N', 'D' or 'L'
+  std::string text;                // 'C': the text without its stored NUL
+  double number = 0;               // 'N'
+  int width = 0;                   // 'N': display width (header byte 16)
+  int decimals = 0;                // 'N': decimals (header byte 17)
   std::optional<long> julian_day;  // 'D': nothing for the empty date
   bool logical = false;            // 'L'
 };

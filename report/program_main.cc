@@ -28,12 +28,15 @@ void PrintUsage(table::IndexKind kind) {
       "\n"
       "Keys:  Enter, Up, Down  move between the fields of the form\n"
       "       F8 or PgDn       finish the form; F8 also accepts the list of fields\n"
-      "       Esc or F3        end the program (nothing printed); Esc while printing asks to cancel\n"
+      "       Esc or F3        end the program (nothing printed); Esc while printing asks to "
+      "cancel\n"
       "       Ins, Del         insert or delete an entry in the list of fields\n"
       "\n"
       "Files: ZEP.MEM in the current directory remembers the last table, index and answer.\n"
-      "Environment: ZEP_PRINTER names the printer: unset or empty prints through \"lp\"; \"|command\"\n"
-      "       sends the report to a shell command; anything else is a file or device, appended to.\n"
+      "Environment: ZEP_PRINTER names the printer: unset or empty prints through \"lp\"; "
+      "\"|command\"\n"
+      "       sends the report to a shell command; anything else is a file or device, appended "
+      "to.\n"
       "Exit status: 0 on normal endings, 1 on error stops.\n",
       program.c_str(), index.c_str());
 }

@@ -46,9 +46,9 @@ struct State {
   int DOWNARROW = 24;
 
   // --- entry and table state
-  std::string MDBF;    // table name as entered, 8 characters, blank-padded
-  std::string MINDEX;  // index name as entered; all blanks: no index
-  std::string MALL;    // "Y" all fields, "N" select fields
+  std::string MDBF;                      // table name as entered, 8 characters, blank-padded
+  std::string MINDEX;                    // index name as entered; all blanks: no index
+  std::string MALL;                      // "Y" all fields, "N" select fields
   std::string MS_DBF, MS_INDEX, MS_ALL;  // the remembered copies of the settings file
   int MROW = 2;
   int MCOL = 0;

@@ -152,19 +152,29 @@ void AppendValueText(const table::Value& value, std::string& out) {
       AppendNumberText(value.text, FieldLength(value),
                        value.field != nullptr ? value.field->decimals : 0, out);
       break;
-    case 'D': AppendDateText(value.text, out); break;
-    case 'L': AppendLogicalText(value.text, out); break;
-    default: out.append(value.text); break;  // C and M: the bytes as stored
+    case 'D':
+      AppendDateText(value.text, out);
+      break;
+    case 'L':
+      AppendLogicalText(value.text, out);
+      break;
+    default:
+      out.append(value.text);
+      break;  // C and M: the bytes as stored
   }
 }
 
 int ValueWidth(const table::Value& value) {
   switch (value.type) {
     case 'N':
-    case 'C': return FieldLength(value);
-    case 'D': return 8;
-    case 'L': return 3;
-    default: return static_cast<int>(value.text.size());
+    case 'C':
+      return FieldLength(value);
+    case 'D':
+      return 8;
+    case 'L':
+      return 3;
+    default:
+      return static_cast<int>(value.text.size());
   }
 }
 

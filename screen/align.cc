@@ -15,7 +15,9 @@ std::string_view TrimSpaces(std::string_view s) {
 
 }  // namespace
 
-std::string LJUST(std::string_view string) { return LJUST(string, static_cast<int>(string.size())); }
+std::string LJUST(std::string_view string) {
+  return LJUST(string, static_cast<int>(string.size()));
+}
 
 std::string LJUST(std::string_view string, int length) {
   if (length <= 0) return {};
@@ -25,7 +27,9 @@ std::string LJUST(std::string_view string, int length) {
   return result;
 }
 
-std::string RJUST(std::string_view string) { return RJUST(string, static_cast<int>(string.size())); }
+std::string RJUST(std::string_view string) {
+  return RJUST(string, static_cast<int>(string.size()));
+}
 
 std::string RJUST(std::string_view string, int length) {
   if (length <= 0) return {};

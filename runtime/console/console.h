@@ -15,7 +15,9 @@ namespace console {
 class Console {
  public:
   Console(Terminal& terminal, std::unique_ptr<Printer> printer)
-      : terminal_(terminal), printer_(std::move(printer)), keyboard_(terminal, screen_),
+      : terminal_(terminal),
+        printer_(std::move(printer)),
+        keyboard_(terminal, screen_),
         stream_(*this, *printer_) {}
 
   Screen& screen() { return screen_; }

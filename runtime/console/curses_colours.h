@@ -14,7 +14,7 @@ enum class ColourDepth { kNone, kEight, kSixteen };
 int CursesColour(int pc_colour, ColourDepth depth);
 
 struct CursesLook {
-  int pair = 0;      // colour pair number (0 without colours)
+  int pair = 0;  // colour pair number (0 without colours)
   bool bold = false;
   bool reverse = false;
 };

@@ -176,7 +176,8 @@ void CursesTerminal::DrawCell(int row, int col, const Cell& cell) {
   int pair = look.pair;
   wattr_set(stdscr, attrs, 0, &pair);
   const char letter = Cp437LineLetter(cell.ch);
-  mvwaddch(stdscr, row, col, letter ? NCURSES_ACS(letter) : static_cast<chtype>(Cp437Ascii(cell.ch)));
+  mvwaddch(stdscr, row, col,
+           letter ? NCURSES_ACS(letter) : static_cast<chtype>(Cp437Ascii(cell.ch)));
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 

@@ -32,10 +32,10 @@ class CursesTerminal : public Terminal {
 
  private:
   bool TooSmall() const;
-  void Draw();         // the kept cells, or the notice on a small terminal
+  void Draw();  // the kept cells, or the notice on a small terminal
   void DrawCell(int row, int col, const Cell& cell);
   int ReadOne(bool wait, int* failures);  // one decoded key, 0 for none or one to ignore
-  int ReadEscape();        // after an Esc: a sequence curses left, or Esc itself
+  int ReadEscape();                       // after an Esc: a sequence curses left, or Esc itself
 
   std::array<Cell, kRows * kCols> cells_;  // what the terminal is to show
   int cursor_row_ = 0;

@@ -16,7 +16,10 @@ enum class Leave { kNext, kPrevious, kFinish, kAbandon };
 class FieldEditor {
  public:
   FieldEditor(Console& console, const EntryField& field, std::string text, bool* insert)
-      : console_(console), field_(field), text_(std::move(text)), insert_(*insert),
+      : console_(console),
+        field_(field),
+        text_(std::move(text)),
+        insert_(*insert),
         yes_no_(field.format.rfind("@!", 0) == 0 && field.format.find('Y') != std::string::npos),
         clear_on_type_(field.format.rfind("@K", 0) == 0) {}
 

@@ -18,8 +18,8 @@ inline constexpr int kPickerPastEnd = 2;    // a move past the last entry
 inline constexpr int kPickerException = 3;  // a key the picker does not handle; see LastKey()
 inline constexpr int kPickerNoItem = 4;
 // Handler answers.
-inline constexpr int kPickerQuit = 0;       // end the picker; it returns 0
-inline constexpr int kPickerSelect = 1;     // end the picker; it returns the current entry
+inline constexpr int kPickerQuit = 0;    // end the picker; it returns 0
+inline constexpr int kPickerSelect = 1;  // end the picker; it returns the current entry
 inline constexpr int kPickerContinue = 2;
 inline constexpr int kPickerNextMatch = 3;  // move to the next entry starting with the last key
 

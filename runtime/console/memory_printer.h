@@ -29,8 +29,8 @@ class MemoryPrinter : public Printer {
   int fail_writes = 0;
   // The next `fail_opens` opens fail.
   int fail_opens = 0;
-  int error = EIO;             // errno given with a refusal
-  bool finish_result = true;   // what Finish answers
+  int error = EIO;            // errno given with a refusal
+  bool finish_result = true;  // what Finish answers
 
   // --- what happened
   std::string bytes;  // everything accepted, in order

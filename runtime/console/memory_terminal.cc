@@ -12,9 +12,7 @@ std::string Frame::RowText(int r) const {
   return text;
 }
 
-void MemoryTerminal::AddBurst(std::initializer_list<int> keys) {
-  bursts_.emplace_back(keys);
-}
+void MemoryTerminal::AddBurst(std::initializer_list<int> keys) { bursts_.emplace_back(keys); }
 
 void MemoryTerminal::AddBurst(const std::vector<int>& keys) { bursts_.push_back(keys); }
 
@@ -56,8 +54,6 @@ int MemoryTerminal::ReadKey(bool wait) {
 
 bool MemoryTerminal::InputMayBePending() { return !pending_.empty(); }
 
-const Frame& MemoryTerminal::LastFrame() const {
-  return frames_.empty() ? blank_ : frames_.back();
-}
+const Frame& MemoryTerminal::LastFrame() const { return frames_.empty() ? blank_ : frames_.back(); }
 
 }  // namespace console

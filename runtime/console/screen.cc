@@ -37,14 +37,29 @@ Side ParseSide(std::string_view text) {
   bool blue = false, green = false, red = false, white = false;
   for (char raw : text) {
     switch (std::toupper(static_cast<unsigned char>(raw))) {
-      case 'B': blue = true; break;
-      case 'G': green = true; break;
-      case 'R': red = true; break;
-      case 'W': white = true; break;
-      case 'U': blue = true; break;  // underline shows as blue on a colour screen
-      case '+': side.plus = true; break;
-      case '*': side.star = true; break;
-      default: break;  // N (black), blanks and unknown letters add nothing
+      case 'B':
+        blue = true;
+        break;
+      case 'G':
+        green = true;
+        break;
+      case 'R':
+        red = true;
+        break;
+      case 'W':
+        white = true;
+        break;
+      case 'U':
+        blue = true;
+        break;  // underline shows as blue on a colour screen
+      case '+':
+        side.plus = true;
+        break;
+      case '*':
+        side.star = true;
+        break;
+      default:
+        break;  // N (black), blanks and unknown letters add nothing
     }
   }
   side.colour = white ? 7 : (blue ? 1 : 0) | (green ? 2 : 0) | (red ? 4 : 0);
@@ -112,7 +127,8 @@ void Screen::Say(int row, int col, std::string_view text, uint8_t attr) {
 
 void Screen::ClearToEndOfRow(int row, int col) {
   if (row >= 0 && row < kRows) {
-    for (int c = std::max(col, 0); c < kCols; ++c) cells_[row * kCols + c] = Cell{' ', colour_.standard};
+    for (int c = std::max(col, 0); c < kCols; ++c)
+      cells_[row * kCols + c] = Cell{' ', colour_.standard};
   }
   SetCursor(row, col);
 }
@@ -175,7 +191,8 @@ void Screen::RestScreen(int top, int left, int bottom, int right, std::string_vi
   for (int row = t; row <= b; ++row) {
     for (int col = l; col <= r; ++col) {
       if (at + 1 >= image.size()) return;
-      cells_[row * kCols + col] = Cell{static_cast<uint8_t>(image[at]), static_cast<uint8_t>(image[at + 1])};
+      cells_[row * kCols + col] =
+          Cell{static_cast<uint8_t>(image[at]), static_cast<uint8_t>(image[at + 1])};
       at += 2;
     }
   }
@@ -190,7 +207,8 @@ std::string Screen::RowText(int row) const {
   std::string text;
   if (row < 0 || row >= kRows) return text;
   text.reserve(kCols);
-  for (int col = 0; col < kCols; ++col) text.push_back(static_cast<char>(cells_[row * kCols + col].ch));
+  for (int col = 0; col < kCols; ++col)
+    text.push_back(static_cast<char>(cells_[row * kCols + col].ch));
   return text;
 }
 

@@ -23,9 +23,9 @@ enum class FrameStyle { kSingle, kDouble };
 
 // A colour setting such as "W+/N, N/W": the standard pair, then the enhanced pair after a comma.
 struct ColourSetting {
-  std::string text;          // as set (the empty text stands for the default)
-  uint8_t standard = 0x07;   // light grey on black
-  uint8_t enhanced = 0x70;   // black on light grey
+  std::string text;         // as set (the empty text stands for the default)
+  uint8_t standard = 0x07;  // light grey on black
+  uint8_t enhanced = 0x70;  // black on light grey
 };
 // Parses a colour setting text; the empty text gives the default. Unknown letters count as black.
 ColourSetting ParseColourSetting(std::string_view text);

@@ -22,8 +22,8 @@ struct DbfHeader {
   uint16_t header_length = 0;
   uint16_t record_length = 0;
   std::vector<Field> fields;
-  bool has_memo = false;       // an M field is present
-  bool dbase4_memo = false;    // the version byte says the memo file has dBASE IV blocks
+  bool has_memo = false;     // an M field is present
+  bool dbase4_memo = false;  // the version byte says the memo file has dBASE IV blocks
 };
 
 // Reads and checks the header and the descriptors of `file`. Corruption names the file.

@@ -68,10 +68,11 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
   while (at < limit) {
     if (at >= window_start_ + window_length_ && !Fill(at, kWindow)) break;  // the file ended
     const char* piece = window_.data() + (at - window_start_);
-    size_t usable = static_cast<size_t>(
-        std::min<uint64_t>(window_start_ + window_length_ - at, limit - at));
+    size_t usable =
+        static_cast<size_t>(std::min<uint64_t>(window_start_ + window_length_ - at, limit - at));
     const void* end = std::memchr(piece, 0x1A, usable);
-    size_t taken = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - piece) : usable;
+    size_t taken =
+        end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - piece) : usable;
     if (taken > kMaxText - buffer_.size()) {
       buffer_.clear();
       return Status::Corruption(file_.name(), "memo text longer than any memo");

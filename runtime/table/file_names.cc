@@ -69,7 +69,8 @@ std::string FormFileName(std::string_view name, std::string_view default_extensi
   size_t end = name.find_last_not_of(' ');
   name = name.substr(begin, end - begin + 1);
   size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot + 1 < name.size() && name.find('/', dot) == std::string_view::npos) {
+  if (dot != std::string_view::npos && dot + 1 < name.size() &&
+      name.find('/', dot) == std::string_view::npos) {
     return std::string(name.substr(0, std::min(name.size(), dot + 4)));
   }
   if (dot != std::string_view::npos && dot + 1 == name.size()) name.remove_suffix(1);

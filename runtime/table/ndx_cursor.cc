@@ -77,7 +77,8 @@ Status NdxCursor::ReadHeader() {
 }
 
 Status NdxCursor::Push(uint32_t page) {
-  if (page < 1 || page >= total_pages_ || (static_cast<uint64_t>(page) + 1) * kPage > file_->size()) {
+  if (page < 1 || page >= total_pages_ ||
+      (static_cast<uint64_t>(page) + 1) * kPage > file_->size()) {
     return Corrupt("page pointer outside the index");
   }
   if (static_cast<int>(stack_.size()) >= kMaxDepth) return Corrupt("index tree too deep");

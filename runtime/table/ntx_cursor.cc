@@ -90,7 +90,8 @@ Status NtxCursor::Push(uint64_t offset) {
   for (int i = 0; i <= f.n; ++i) {
     uint16_t s = Slot(f, i);
     if (s == 0 && i == f.n) break;
-    if (s < low || s + item_size_ > static_cast<int>(kPage)) return Corrupt("item slot outside the page");
+    if (s < low || s + item_size_ > static_cast<int>(kPage))
+      return Corrupt("item slot outside the page");
   }
   bool leaf = f.n > 0 && Child(f, 0) == 0;
   for (int i = 1; i < f.n; ++i) {

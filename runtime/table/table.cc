@@ -59,8 +59,8 @@ class Table::Impl {
   RecordReader records_;
   std::unique_ptr<IndexCursor> index_;
   std::string empty_key_;
-  std::string blank_;                  // the blank record shown past the end
-  std::vector<int> name_slots_;        // open hash of field names to field numbers
+  std::string blank_;            // the blank record shown past the end
+  std::vector<int> name_slots_;  // open hash of field names to field numbers
   bool deleted_hidden_ = true;
   bool open_ = false;
   uint32_t recno_ = 0;

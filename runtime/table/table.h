@@ -61,10 +61,10 @@ class Table {
   // Records marked deleted are passed over by every positioning when this is on (the default).
   void SetDeletedHidden(bool hidden);
 
-  uint32_t RecordCount() const;          // deleted records included; 0 when closed
-  const std::string& IndexKey() const;   // key expression of the controlling index, or ""
-  int FieldCount() const;                // 0 when closed
-  std::string FieldName(int n) const;    // n from 1; "" outside 1..FieldCount()
+  uint32_t RecordCount() const;         // deleted records included; 0 when closed
+  const std::string& IndexKey() const;  // key expression of the controlling index, or ""
+  int FieldCount() const;               // 0 when closed
+  std::string FieldName(int n) const;   // n from 1; "" outside 1..FieldCount()
   // Places the names in table order into `out` (entries 0..49), as many as fit; returns how many.
   int FieldNames(std::array<std::optional<std::string>, 50>& out) const;
   const std::vector<Field>& fields() const;

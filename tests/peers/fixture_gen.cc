@@ -19,13 +19,17 @@ int main() {
     std::string memo;
     if (r % 4 == 1) memo = "memo " + std::to_string(r) + "\r\nsecond line";
     if (r == 5) memo = std::string(2500, 'x') + "end";
-    rows.push_back({r % 9 == 0, {name, amount, r % 11 == 0 ? "" : date,
-                                 r % 3 == 0 ? "F" : "T", memo}});
+    rows.push_back(
+        {r % 9 == 0, {name, amount, r % 11 == 0 ? "" : date, r % 3 == 0 ? "F" : "T", memo}});
     keys.push_back({name, static_cast<uint32_t>(r)});
   }
   std::sort(keys.begin(), keys.end());
-  fixtures::WriteTable("PEER.DBF", {{"NAME", 'C', 10}, {"AMOUNT", 'N', 10, 2}, {"WHEN", 'D', 8},
-                                    {"PAID", 'L', 1}, {"NOTE", 'M', 10}},
+  fixtures::WriteTable("PEER.DBF",
+                       {{"NAME", 'C', 10},
+                        {"AMOUNT", 'N', 10, 2},
+                        {"WHEN", 'D', 8},
+                        {"PAID", 'L', 1},
+                        {"NOTE", 'M', 10}},
                        rows);
   fixtures::IndexLayout ntx = fixtures::WriteNtx("PEER.NTX", "NAME", 10, keys, 4);
   fixtures::IndexLayout ndx = fixtures::WriteNdx("PEER.NDX", "NAME", 10, keys, 4);

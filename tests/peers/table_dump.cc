@@ -34,10 +34,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--ndx") kind = table::IndexKind::kNdx;
-    else if (arg == "--ntx") kind = table::IndexKind::kNtx;
-    else if (arg == "--all") all = true;
-    else names.push_back(arg);
+    if (arg == "--ndx")
+      kind = table::IndexKind::kNdx;
+    else if (arg == "--ntx")
+      kind = table::IndexKind::kNtx;
+    else if (arg == "--all")
+      all = true;
+    else
+      names.push_back(arg);
   }
   if (names.empty() || names.size() > 2) {
     std::fprintf(stderr, "usage: table_dump [--ntx|--ndx] [--all] TABLE [INDEX]\n");

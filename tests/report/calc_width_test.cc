@@ -1,10 +1,10 @@
 // The report width for a field-number list: the counted length of each field type, memo texts in
 // the current record, duplicates, the end slot, an empty table, and what is written at (16, 18).
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "report/procedures.h"
 #include "tests/fixtures/fixtures.h"
@@ -17,7 +17,7 @@ namespace {
 enum : int { kName = 1, kQty, kDay, kOk, kNote, kBig, kBlankMemo, kWide };
 
 const std::vector<fixtures::FieldSpec> kFields = {
-    {"NAME", 'C', 10}, {"QTY", 'N', 8, 2}, {"DAY", 'D', 8},   {"OK", 'L', 1},
+    {"NAME", 'C', 10}, {"QTY", 'N', 8, 2}, {"DAY", 'D', 8},    {"OK", 'L', 1},
     {"NOTE", 'M', 10}, {"BIG", 'M', 10},   {"BLANK", 'M', 10}, {"WIDE", 'C', 300},
 };
 

@@ -34,7 +34,9 @@ struct FormRun : FlowRun {
     state.MALL = "Y";
   }
   // Runs the form; true when it returned (rather than ending the program).
-  bool Form() { return !RunStep([](report::State& s) { report::EntryForm(s); }); }
+  bool Form() {
+    return !RunStep([](report::State& s) { report::EntryForm(s); });
+  }
   int LastKey() { return console->keyboard().LastKey(); }
 };
 
@@ -42,8 +44,8 @@ void Touch(const std::string& name) { fixtures::WriteBytes(name, "x"); }
 
 TEST(EntryFormTest, ScreenHasLabelsRulesAndSortedListsInTheirColours) {
   fixtures::ScratchDir dir;
-  for (const char* name : {"ZETA.DBF", "ALPHA.DBF", "MID.dbf", "AB.DBF", "X.NTX", "B.NTX",
-                           "A.NDX", "NOTES.TXT"}) {
+  for (const char* name :
+       {"ZETA.DBF", "ALPHA.DBF", "MID.dbf", "AB.DBF", "X.NTX", "B.NTX", "A.NDX", "NOTES.TXT"}) {
     Touch(name);
   }
   FormRun run;
@@ -73,7 +75,7 @@ TEST(EntryFormTest, ScreenHasLabelsRulesAndSortedListsInTheirColours) {
   EXPECT_EQ(f.RowText(5).substr(64, 5), "X.NTX");
   EXPECT_EQ(f.RowText(6).substr(64, 5), "     ");  // A.NDX is not this build's kind
 
-  EXPECT_EQ(f.At(2, 0).attr, 0x0F);   // W+/N
+  EXPECT_EQ(f.At(2, 0).attr, 0x0F);  // W+/N
   EXPECT_EQ(f.At(3, 0).attr, 0x0F);
   EXPECT_EQ(f.At(2, 50).attr, 0x0F);
   EXPECT_EQ(f.At(4, 50).attr, 0x07);  // file names in the default colour

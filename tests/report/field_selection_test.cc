@@ -1,7 +1,5 @@
 // The field-number screen with scripted keys: the list editor's keys and edits, the validation of
 // an entry, the field directory, the box, scrolling, the 50-entry limit and the fields handed on.
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -9,6 +7,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "report/list_editor.h"
 #include "report/procedures.h"
@@ -22,9 +22,9 @@ namespace {
 namespace key = console::key;
 
 constexpr uint8_t kDefault = 0x07;
-constexpr uint8_t kBlackOnWhite = 0x70;     // "N/W"
-constexpr uint8_t kBrightOnBlack = 0x0F;    // "W+/N"
-constexpr uint8_t kShadow = 0x78;           // "N+/W"
+constexpr uint8_t kBlackOnWhite = 0x70;   // "N/W"
+constexpr uint8_t kBrightOnBlack = 0x0F;  // "W+/N"
+constexpr uint8_t kShadow = 0x78;         // "N+/W"
 
 const char kFooter[] = "Esc=Cancel  F3=Exit  F8=Finished List  Ins=Insert into List  Del=Delete";
 
@@ -58,7 +58,9 @@ class FieldSelectionTest : public ::testing::Test {
   }
 
   // Runs the field step; true when it returned, with the fields chosen.
-  bool Select() { return !run_.RunStep([](State& st) { SelectFields(st); }); }
+  bool Select() {
+    return !run_.RunStep([](State& st) { SelectFields(st); });
+  }
   // Runs the field step expecting it to stop waiting for a key past the end of the script.
   void SelectUntilScriptEnds() {
     ASSERT_FALSE(Select());
@@ -544,9 +546,8 @@ TEST(EntryValueTest, ReadsADecimalNumberFromTheStart) {
     const char* text;
     double value;
   } cases[] = {
-      {"  5", 5},   {"12 ", 12},  {"012", 12}, {" -3", -3}, {"+4", 4},    {"- 3", 0},
-      {"abc", 0},   {"5ab", 5},   {".5", 0.5}, {"2.5", 2.5}, {"1.2.3", 1.2}, {"", 0},
-      {"   ", 0},   {"7-", 7},
+      {"  5", 5}, {"12 ", 12}, {"012", 12},  {" -3", -3},    {"+4", 4}, {"- 3", 0}, {"abc", 0},
+      {"5ab", 5}, {".5", 0.5}, {"2.5", 2.5}, {"1.2.3", 1.2}, {"", 0},   {"   ", 0}, {"7-", 7},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(EntryValue(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(EntryFieldNumber(std::string(400, '9')), 0);  // far beyond any field number

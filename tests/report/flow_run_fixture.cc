@@ -1,11 +1,10 @@
 // A whole run of the report program in memory, and the small tables the flow tests open.
-#include "tests/report/flow_run.h"
-
 #include <utility>
 #include <vector>
 
 #include "report/procedures.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/report/flow_run.h"
 
 namespace flow_test {
 
@@ -70,10 +69,9 @@ const console::Frame* FlowRun::FrameWithText(std::string_view text) const {
 }
 
 void WriteSmallTable(const std::string& name) {
-  fixtures::WriteTable(name + ".DBF", {{"NAME", 'C', 10}, {"QTY", 'N', 5}, {"NOTE", 'M', 10}},
-                       {{false, {"Pear", "3", "ripe"}},
-                        {true, {"Apple", "7", ""}},
-                        {false, {"Cherry", "12", ""}}});
+  fixtures::WriteTable(
+      name + ".DBF", {{"NAME", 'C', 10}, {"QTY", 'N', 5}, {"NOTE", 'M', 10}},
+      {{false, {"Pear", "3", "ripe"}}, {true, {"Apple", "7", ""}}, {false, {"Cherry", "12", ""}}});
 }
 
 void WriteSmallIndex(const std::string& path, table::IndexKind kind) {

@@ -1,8 +1,8 @@
 // The report heading's exact bytes: labels cut or padded to their columns, memo names on lines of
 // their own, the underline line, and the endings before anything is printed.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/print_harness.h"
@@ -55,20 +55,37 @@ struct Case {
 TEST_F(HeadingTest, Layouts) {
   const Case cases[] = {
       {"one field", "PEOPLE", {"NAME"}, "\r\nNAME      \r\n----------"},
-      {"names cut to their columns", "PEOPLE", {"BIRTHDATE", "X1", "ACTIVE"},
+      {"names cut to their columns",
+       "PEOPLE",
+       {"BIRTHDATE", "X1", "ACTIVE"},
        "\r\nBIRTHDAT X ACT\r\n-------- - ---"},
-      {"every later entry a memo", "PEOPLE", {"AGE", "NOTES", "NOTES2"},
+      {"every later entry a memo",
+       "PEOPLE",
+       {"AGE", "NOTES", "NOTES2"},
        "\r\nAGE\r\nNOTES\r\nNOTES2\r\n---"},
-      {"an empty name leaves no trace", "PEOPLE", {"NAME", "", "AGE"},
+      {"an empty name leaves no trace",
+       "PEOPLE",
+       {"NAME", "", "AGE"},
        "\r\nNAME       AGE\r\n---------- ---"},
-      {"a blank name too", "PEOPLE", {"NAME", "   ", "AGE"}, "\r\nNAME       AGE\r\n---------- ---"},
-      {"an unset entry too", "PEOPLE", {"NAME", std::nullopt, "AGE"},
+      {"a blank name too",
+       "PEOPLE",
+       {"NAME", "   ", "AGE"},
        "\r\nNAME       AGE\r\n---------- ---"},
-      {"names printed as listed", "PEOPLE", {"name", "age"},
+      {"an unset entry too",
+       "PEOPLE",
+       {"NAME", std::nullopt, "AGE"},
+       "\r\nNAME       AGE\r\n---------- ---"},
+      {"names printed as listed",
+       "PEOPLE",
+       {"name", "age"},
        "\r\nname       age\r\n---------- ---"},
-      {"a memo first: the first record's memo width", "PEOPLE", {"NOTES", "AGE"},
+      {"a memo first: the first record's memo width",
+       "PEOPLE",
+       {"NOTES", "AGE"},
        "\r\nNO AGE\r\n-- ---"},
-      {"a memo first, empty in the first record", "NOMEMO", {"NOTES", "NAME"},
+      {"a memo first, empty in the first record",
+       "NOMEMO",
+       {"NOTES", "NAME"},
        "\r\n NAME      \r\n ----------"},
       {"an empty table", "EMPTY", {"NOTES", "NAME"}, "\r\n NAME      \r\n ----------"},
   };

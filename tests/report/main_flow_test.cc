@@ -28,8 +28,7 @@ class MainFlowTest : public testing::TestWithParam<IndexKind> {
 };
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MainFlowTest,
-                         testing::Values(IndexKind::kNtx, IndexKind::kNdx),
-                         [](const auto& info) {
+                         testing::Values(IndexKind::kNtx, IndexKind::kNdx), [](const auto& info) {
                            return info.param == IndexKind::kNdx ? "Ndx" : "Ntx";
                          });
 
@@ -105,9 +104,8 @@ TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
 TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
   fixtures::ScratchDir dir;
   fixtures::WriteBytes("ZEP.MEM",
-                       report::mem::FormatTextRecords({{"MS_ALL", "N"},
-                                                       {"MS_DBF", "AB"},
-                                                       {"MS_INDEX", "ABCDEFGHIJKL"}}));
+                       report::mem::FormatTextRecords(
+                           {{"MS_ALL", "N"}, {"MS_DBF", "AB"}, {"MS_INDEX", "ABCDEFGHIJKL"}}));
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
   run.Run();
@@ -218,9 +216,9 @@ TEST_P(MainFlowTest, FailedOpenAnsweredNEndsWithStatusOneAndSavesNothing) {
 TEST_P(MainFlowTest, RememberedIndexThatHasGoneIsMetAtTheOpen) {
   fixtures::ScratchDir dir;
   flow_test::WriteSmallTable("CUST");
-  fixtures::WriteBytes("ZEP.MEM", report::mem::FormatTextRecords({{"MS_ALL", "Y"},
-                                                                   {"MS_DBF", "CUST    "},
-                                                                   {"MS_INDEX", "GONE    "}}));
+  fixtures::WriteBytes("ZEP.MEM",
+                       report::mem::FormatTextRecords(
+                           {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "GONE    "}}));
   FlowRun run(GetParam());
   run.terminal.AddKeys({console::key::kF8, 'N'});
   run.Run();

@@ -2,11 +2,11 @@
 // end early.
 #include "report/mem_file.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace std::string_literals;
 
@@ -35,8 +35,8 @@ std::string Double(double v) {
 }
 
 TEST(MemFormatTest, TheSettingsExampleIs117ExactBytes) {
-  std::string bytes = FormatTextRecords(
-      {{"MS_INDEX", "        "}, {"MS_DBF", "CUST    "}, {"MS_ALL", "Y"}});
+  std::string bytes =
+      FormatTextRecords({{"MS_INDEX", "        "}, {"MS_DBF", "CUST    "}, {"MS_ALL", "Y"}});
   std::string expected = TextRecord("MS_ALL", "Y") + TextRecord("MS_DBF", "CUST    ") +
                          TextRecord("MS_INDEX", "        ") + "\x1a";
   ASSERT_EQ(bytes.size(), 117u);

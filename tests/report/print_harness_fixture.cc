@@ -1,9 +1,8 @@
 // The in-memory print run harness of the heading and print-run tests.
-#include "tests/report/print_harness.h"
-
 #include <gtest/gtest.h>
 
 #include "report/procedures.h"
+#include "tests/report/print_harness.h"
 
 namespace print_test {
 

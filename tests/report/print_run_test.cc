@@ -1,8 +1,8 @@
 // The print run's exact printer bytes for every field type and layout, the percentage shown, the
 // Esc confirmation, keys typed during the run, a printer that refuses, and damaged files.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "report/procedures.h"
 #include "runtime/console/keys.h"
@@ -13,9 +13,9 @@ namespace {
 
 using print_test::PrintHarness;
 
-const std::vector<fixtures::FieldSpec> kEveryType = {
-    {"NAME", 'C', 6}, {"AMT", 'N', 6, 2}, {"BORN", 'D', 8},
-    {"OK", 'L', 1},   {"NOTE", 'M', 10},  {"CITY", 'C', 4}};
+const std::vector<fixtures::FieldSpec> kEveryType = {{"NAME", 'C', 6},  {"AMT", 'N', 6, 2},
+                                                     {"BORN", 'D', 8},  {"OK", 'L', 1},
+                                                     {"NOTE", 'M', 10}, {"CITY", 'C', 4}};
 const std::vector<fixtures::Row> kEveryTypeRows = {
     {false, {"Ann", "12.5", "20240131", "T", "line1\r\nline2", "Oslo"}},
     {false, {"Bob", "999999", "", "", "", "Rome"}},  // too wide, empty date, blank logical, no memo

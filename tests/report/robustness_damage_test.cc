@@ -14,13 +14,13 @@
 
 namespace {
 
-using fixtures::IndexLayout;
 using fixtures::ChildPointer;
+using fixtures::IndexLayout;
 using fixtures::PageAt;
-using fixtures::RootPage;
 using fixtures::PatchBytes;
 using fixtures::PatchU16;
 using fixtures::PatchU32;
+using fixtures::RootPage;
 using flow_test::FlowRun;
 using flow_test::Trimmed;
 using table::IndexKind;
@@ -199,9 +199,8 @@ std::vector<DamageCase> IndexCases() {
         PatchU32(file, leaf.offset, 0xFFFF);
       }
     });
-    add("RecordNumberZero", [=](const Layouts& l) {
-      PatchU32(file, PageAt(layout(l), 0, 4).recno_fields[0], 0);
-    });
+    add("RecordNumberZero",
+        [=](const Layouts& l) { PatchU32(file, PageAt(layout(l), 0, 4).recno_fields[0], 0); });
     add("RecordNumberBeyondTable", [=](const Layouts& l) {
       PatchU32(file, PageAt(layout(l), 0, 5).recno_fields.back(), kRecords + 1);
     });

@@ -1,6 +1,7 @@
 // Hostile names and bytes met by the whole program: names that reach outside the current
 // directory (typed or remembered), very long names, a damaged settings file, and control bytes
 // in file names, field names and data, which reach the printer unchanged.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "report/mem_file.h"
 #include "runtime/console/keys.h"
@@ -49,7 +49,7 @@ std::string Remembered(const std::string& dbf, const std::string& index, const s
 TEST(RobustNamesTest, TypedNamesOutsideTheDirectoryAreNotFound) {
   for (const char* typed : {"../T", "..//T", "./T", "/T", "../../T", "..", "../-T"}) {
     NestedDir dir;
-    flow_test::WriteSmallTable("../T");   // in the parent: must never be opened
+    flow_test::WriteSmallTable("../T");  // in the parent: must never be opened
     flow_test::WriteSmallTable("../-T");
     FlowRun run(IndexKind::kNtx);
     run.terminal.Type(std::string(typed) + "\r");
@@ -122,15 +122,15 @@ TEST(RobustNamesTest, RememberedIndexNameOutsideTheDirectoryFailsToOpen) {
 TEST(RobustNamesTest, SettingsFileWithLengthBeyondItsEndGivesDefaults) {
   struct Case {
     const char* label;
-    int record;           // which record's length is patched (0, 1, 2)
+    int record;  // which record's length is patched (0, 1, 2)
     uint16_t length;
     const char* dbf_shown;  // the table-name field as offered
     const char* all_shown;
   };
-  for (const Case& c : {Case{"first", 0, 0xFFFF, "        ", "Y"},
-                        Case{"second", 1, 0xFFFF, "        ", "N"},
-                        Case{"third", 2, 0x8000, "T       ", "N"},
-                        Case{"second, one byte over", 1, 0x200, "        ", "N"}}) {
+  for (const Case& c :
+       {Case{"first", 0, 0xFFFF, "        ", "Y"}, Case{"second", 1, 0xFFFF, "        ", "N"},
+        Case{"third", 2, 0x8000, "T       ", "N"},
+        Case{"second, one byte over", 1, 0x200, "        ", "N"}}) {
     fixtures::ScratchDir dir;
     std::string saved = Remembered("T       ", "T       ", "N");
     // Records start at 0, 34 (32 + 2) and 75 (34 + 32 + 9).
@@ -208,7 +208,7 @@ TEST(RobustNamesTest, ControlBytesInNamesAndDataReachThePrinterUnchanged) {
   fixtures::ScratchDir dir;
   std::string all_controls;
   for (int b = 1; b < 32; ++b) all_controls += static_cast<char>(b);
-  const std::string name1 = "A\x1b[2J";       // 6 bytes
+  const std::string name1 = "A\x1b[2J";          // 6 bytes
   const std::string name2 = "\x07\x08\x0d\x0a";  // bell, backspace, CR, LF
   fixtures::WriteTable("C.DBF", {{name1, 'C', 31}, {name2, 'C', 4}, {"M", 'M', 10}},
                        {{false, {all_controls, "\x1b]0;", std::string("\x1b[31m\x00x", 7)}}});
@@ -224,7 +224,8 @@ TEST(RobustNamesTest, ControlBytesInNamesAndDataReachThePrinterUnchanged) {
   EXPECT_NE(paper.find(name2), std::string::npos);
   EXPECT_NE(paper.find(all_controls + " \x1b]0;"), std::string::npos);
   EXPECT_NE(paper.find(std::string("\r\n\x1b[31m\x00x", 9)), std::string::npos);
-  // The escape sequence of the file name is listed as its bytes, sorted before "C.DBF" (0x1B before "C").
+  // The escape sequence of the file name is listed as its bytes, sorted before "C.DBF" (0x1B before
+  // "C").
   const console::Frame& form = run.terminal.frames().front();
   EXPECT_EQ(form.RowText(4).substr(50, escaped.size() + 4), escaped + ".DBF");
   EXPECT_EQ(Trimmed(form, 5).substr(50), "C.DBF");

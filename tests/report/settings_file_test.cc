@@ -1,7 +1,8 @@
 // The settings file on disk: the exact bytes written, what is read back, the defaults that mend a
 // damaged file, and saves that fail without harming the old file.
+#include "report/settings_file.h"
+
 #include <dirent.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "report/procedures.h"
-#include "report/settings_file.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -35,8 +37,8 @@ std::string Text(std::string_view name, std::string_view text, unsigned char typ
   return Record(name, type, std::string(text) + '\0', static_cast<int>(text.size() + 1), 0);
 }
 
-const std::string kExample = Text("MS_ALL", "Y") + Text("MS_DBF", "CUST    ") +
-                             Text("MS_INDEX", "        ") + "\x1a";
+const std::string kExample =
+    Text("MS_ALL", "Y") + Text("MS_DBF", "CUST    ") + Text("MS_INDEX", "        ") + "\x1a";
 
 // Hidden files the save may have left behind.
 std::vector<std::string> TempFiles() {
@@ -129,14 +131,15 @@ TEST_F(SettingsFileTest, RestoreTakesWhatItCanAndMendsTheRest) {
            Record("WHEN", 0xC4, "\0\0\0\x80\x43\xB4\x42\x41"s, 1, 0) +
            Record("OK", 0xCC, "\1"s, 1, 0) + Text("MS_DBF", "X       ") + "\x1a",
        "X       ", "        ", "Y"},
-      {"a value of another type", Record("MS_ALL", 0xCC, "\1"s, 1, 0) +
-                                      Record("MS_DBF", 0xCE, std::string(8, '\0'), 8, 0) +
-                                      Text("MS_INDEX", "IDX     ") + "\x1a",
+      {"a value of another type",
+       Record("MS_ALL", 0xCC, "\1"s, 1, 0) + Record("MS_DBF", 0xCE, std::string(8, '\0'), 8, 0) +
+           Text("MS_INDEX", "IDX     ") + "\x1a",
        "        ", "IDX     ", "Y"},
       {"a value missing", Text("MS_ALL", "N") + Text("MS_DBF", "CUST    ") + "\x1a", "CUST    ",
        "        ", "N"},
-      {"short data", Text("MS_ALL", "N") + Text("MS_DBF", "CUST    ") +
-                         Text("MS_INDEX", "IDX     ").substr(0, 36),
+      {"short data",
+       Text("MS_ALL", "N") + Text("MS_DBF", "CUST    ") +
+           Text("MS_INDEX", "IDX     ").substr(0, 36),
        "CUST    ", "        ", "N"},
       {"lower-case names", Text("ms_all", "N") + "\x1a", "        ", "        ", "N"},
       {"empty file", "", "        ", "        ", "Y"},
@@ -198,7 +201,8 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndAnswerNStops) {
     EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
   }
   EXPECT_EQ(run.end.status, 1);
-  EXPECT_EQ(run.end.message, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EFBIG) + ")");
+  EXPECT_EQ(run.end.message,
+            "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EFBIG) + ")");
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), old);
   EXPECT_TRUE(TempFiles().empty());
 }
@@ -241,7 +245,8 @@ TEST_F(SettingsFileTest, AFailedRenameKeepsTheOldFileAndRemovesTheTemporaryOne) 
   run.terminal.AddKeys({'Y'});
   Save("CUST    ", "        ", "Y");
   settings_testing::SetRename(nullptr);
-  EXPECT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)), nullptr);
+  EXPECT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)),
+            nullptr);
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
   EXPECT_TRUE(TempFiles().empty());
 }
@@ -268,7 +273,8 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(user.ok());
   run.terminal.AddKeys({'N'});
   EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
-  EXPECT_EQ(run.end.message, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EACCES) + ")");
+  EXPECT_EQ(run.end.message,
+            "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EACCES) + ")");
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), "old");
 }
 
@@ -284,8 +290,9 @@ TEST_F(SettingsFileTest, AFailedOpenForReadingPromptsAndRetries) {
   };
   run.terminal.AddKeys({'Y'});
   Restore();
-  EXPECT_NE(run.FrameWith(0, "Proc ZEP line 7, open error ZEP.MEM (" + std::to_string(EACCES) + ")"),
-            nullptr);
+  EXPECT_NE(
+      run.FrameWith(0, "Proc ZEP line 7, open error ZEP.MEM (" + std::to_string(EACCES) + ")"),
+      nullptr);
   EXPECT_EQ(run.state.MS_DBF, "CUST    ");
 }
 

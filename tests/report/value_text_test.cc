@@ -1,9 +1,9 @@
 // The printed text of each field type, and the column width that goes with it.
 #include "report/value_text.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace report {
 namespace {
@@ -26,31 +26,31 @@ TEST(NumberTextTest, LaysOutRoundsAndOverflows) {
       {"   12.5", 8, 2, "   12.50"},
       {"   -0.5", 8, 2, "   -0.50"},
       {"1234", 3, 0, "***"},
-      {"2.675", 8, 2, "    2.68"},    // a binary double would give 2.67
+      {"2.675", 8, 2, "    2.68"},  // a binary double would give 2.67
       {"1.005", 6, 2, "  1.01"},
-      {"-2.675", 8, 2, "   -2.68"},   // halves go away from zero
+      {"-2.675", 8, 2, "   -2.68"},  // halves go away from zero
       {"2.674", 8, 2, "    2.67"},
       {"0.5", 3, 0, "  1"},
       {"-0.5", 3, 0, " -1"},
       {"0.4", 3, 0, "  0"},
-      {"-0.004", 6, 2, "  0.00"},     // rounds to zero: no sign
+      {"-0.004", 6, 2, "  0.00"},  // rounds to zero: no sign
       {"-0", 3, 0, "  0"},
-      {"9.995", 6, 2, " 10.00"},      // the carry runs into a new digit
-      {"9.995", 4, 2, "****"},        // ... which no longer fits
+      {"9.995", 6, 2, " 10.00"},  // the carry runs into a new digit
+      {"9.995", 4, 2, "****"},    // ... which no longer fits
       {"99.96", 5, 1, "100.0"},
       {"-99", 3, 0, "-99"},
-      {"-100", 3, 0, "***"},          // the sign needs a place too
-      {"     ", 5, 0, "    0"},       // blank is 0
+      {"-100", 3, 0, "***"},     // the sign needs a place too
+      {"     ", 5, 0, "    0"},  // blank is 0
       {"     ", 6, 2, "  0.00"},
       {"", 4, 1, " 0.0"},
-      {"abc", 4, 0, "   0"},          // not a number: 0
-      {"12abc", 4, 0, "  12"},        // as much of a number as it starts with
+      {"abc", 4, 0, "   0"},    // not a number: 0
+      {"12abc", 4, 0, "  12"},  // as much of a number as it starts with
       {"  3.1x9", 6, 2, "  3.10"},
       {"-", 3, 0, "  0"},
       {".25", 5, 1, "  0.3"},
       {"+7", 3, 0, "  7"},
       {"007.50", 6, 1, "   7.5"},
-      {"1.5", 3, 2, "***"},           // decimals wider than the field
+      {"1.5", 3, 2, "***"},  // decimals wider than the field
       {"5", 1, 0, "5"},
       {"5", 0, 0, ""},
       {"123456789012345678.25", 21, 1, " 123456789012345678.3"},

@@ -1,11 +1,11 @@
 // LJUST, RJUST and ALONGEST on the alignment cases the program depends on.
 #include "screen/align.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(Align, EdgeCases) {
       {"  ab  ", std::nullopt, "ab    ", "    ab"},
       {"abc", 5, "abc  ", "  abc"},
       {"abcdef", 3, "abc", "def"},
-      {"         7", 2, "7 ", " 7"},       // text form of 7, ten wide
+      {"         7", 2, "7 ", " 7"},  // text form of 7, ten wide
       {"        12", 2, "12", "12"},
       {"5  ", std::nullopt, "5  ", "  5"},  // a three-character field-number entry
       {"   ", std::nullopt, "   ", "   "},

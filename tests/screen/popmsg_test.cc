@@ -2,12 +2,12 @@
 // them, the closing keys, the emptied type-ahead and the screen given back unchanged.
 #include "screen/popmsg.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
@@ -70,22 +70,64 @@ const std::vector<std::string> kThreeLines = {std::string(10, 'a'), std::string(
 
 std::vector<BoxCase> Boxes() {
   return {
-      {"name left empty", kEmpty, std::nullopt, std::nullopt, 11, 13, {10, 9, 12, 70},
-       {10, 10, 12, 69}, {11, 12, 11, 67}, {11, 71, 13, 71}, {13, 10, 13, 71}, {10, 9, 13, 71}},
-      {"file not found", kNotFound, std::nullopt, std::nullopt, 11, 17, {10, 13, 12, 65},
-       {10, 14, 12, 64}, {11, 16, 11, 62}, {11, 66, 13, 66}, {13, 14, 13, 66}, {10, 13, 13, 66}},
-      {"cancel question", kCancel, "YN", 21, 21, 15, {20, 11, 22, 68}, {20, 12, 22, 67},
-       {21, 14, 21, 65}, {21, 69, 23, 69}, {23, 12, 23, 69}, {20, 11, 23, 69}},
-      {"three lines", kThreeLines, std::nullopt, std::nullopt, 10, 25, {9, 21, 13, 58},
-       {9, 22, 13, 57}, {10, 24, 12, 55}, {10, 59, 14, 59}, {14, 22, 14, 59}, {9, 21, 14, 59}},
+      {"name left empty",
+       kEmpty,
+       std::nullopt,
+       std::nullopt,
+       11,
+       13,
+       {10, 9, 12, 70},
+       {10, 10, 12, 69},
+       {11, 12, 11, 67},
+       {11, 71, 13, 71},
+       {13, 10, 13, 71},
+       {10, 9, 13, 71}},
+      {"file not found",
+       kNotFound,
+       std::nullopt,
+       std::nullopt,
+       11,
+       17,
+       {10, 13, 12, 65},
+       {10, 14, 12, 64},
+       {11, 16, 11, 62},
+       {11, 66, 13, 66},
+       {13, 14, 13, 66},
+       {10, 13, 13, 66}},
+      {"cancel question",
+       kCancel,
+       "YN",
+       21,
+       21,
+       15,
+       {20, 11, 22, 68},
+       {20, 12, 22, 67},
+       {21, 14, 21, 65},
+       {21, 69, 23, 69},
+       {23, 12, 23, 69},
+       {20, 11, 23, 69}},
+      {"three lines",
+       kThreeLines,
+       std::nullopt,
+       std::nullopt,
+       10,
+       25,
+       {9, 21, 13, 58},
+       {9, 22, 13, 57},
+       {10, 24, 12, 55},
+       {10, 59, 14, 59},
+       {14, 22, 14, 59},
+       {9, 21, 14, 59}},
   };
 }
 
 // The character at (r, c) of the message, or a blank where no line reaches.
 uint8_t MessageChar(const BoxCase& box, int r, int c) {
   std::vector<std::string> lines;
-  if (const auto* text = std::get_if<std::string>(&box.msg)) lines = {*text};
-  else lines = std::get<std::vector<std::string>>(box.msg);
+  if (const auto* text = std::get_if<std::string>(&box.msg))
+    lines = {*text};
+  else
+    lines = std::get<std::vector<std::string>>(box.msg);
   int line = r - box.row, at = c - box.col;
   if (line < 0 || line >= static_cast<int>(lines.size())) return ' ';
   if (at < 0 || at >= static_cast<int>(lines[line].size())) return ' ';
@@ -113,12 +155,17 @@ TEST(Popmsg, BoxesCellByCellAsShown) {
         const Cell& old = rig.before[r * kCols + c];
         Cell want = old;
         bool on_frame = box.frame.Has(r, c) && (r == box.frame.top || r == box.frame.bottom ||
-                                               c == box.frame.left || c == box.frame.right);
-        if (box.field.Has(r, c)) want = Cell{MessageChar(box, r, c), 0x0F};
-        else if (on_frame) want = Cell{FrameChar(box.frame, r, c), 0x70};
-        else if (box.box.Has(r, c)) want = Cell{' ', 0x70};
-        else if (box.shadow_right.Has(r, c) || box.shadow_below.Has(r, c)) want = Cell{old.ch, 0x07};
-        EXPECT_TRUE(box.saved.Has(r, c) || want == old) << box.label << ": geometry table disagrees";
+                                                c == box.frame.left || c == box.frame.right);
+        if (box.field.Has(r, c))
+          want = Cell{MessageChar(box, r, c), 0x0F};
+        else if (on_frame)
+          want = Cell{FrameChar(box.frame, r, c), 0x70};
+        else if (box.box.Has(r, c))
+          want = Cell{' ', 0x70};
+        else if (box.shadow_right.Has(r, c) || box.shadow_below.Has(r, c))
+          want = Cell{old.ch, 0x07};
+        EXPECT_TRUE(box.saved.Has(r, c) || want == old)
+            << box.label << ": geometry table disagrees";
         if (shown.At(r, c) != want && ++wrong <= 5) {
           ADD_FAILURE() << box.label << ": cell (" << r << "," << c << ") shows "
                         << int(shown.At(r, c).ch) << "/" << int(shown.At(r, c).attr) << ", want "
@@ -169,7 +216,8 @@ TEST(Popmsg, ClosingKeys) {
 }
 
 TEST(Popmsg, KeyTypedBeforeTheCallClosesAtOnce) {
-  for (std::optional<std::string> ok_keys : {std::optional<std::string>(), std::optional<std::string>("Q")}) {
+  for (std::optional<std::string> ok_keys :
+       {std::optional<std::string>(), std::optional<std::string>("Q")}) {
     Rig rig;
     rig.terminal.Type("aq");  // typed together: 'q' is still waiting after 'a' was read
     rig.terminal.AddKeys({'z'});
@@ -234,7 +282,8 @@ TEST(Popmsg, BoxesLeavingTheScreenAreClipped) {
       {"top left corner", std::string("Hello"), 0, 0},
       {"bottom right corner", std::string("abcdefghij"), 24, 76},
       {"far outside", std::string("x"), -50, 500},
-      {"thirty lines", std::vector<std::string>(30, std::string(5, '#')), std::nullopt, std::nullopt},
+      {"thirty lines", std::vector<std::string>(30, std::string(5, '#')), std::nullopt,
+       std::nullopt},
       {"wider than the screen", std::string(100, '='), std::nullopt, std::nullopt},
       {"empty list", std::vector<std::string>{}, std::nullopt, std::nullopt},
   };

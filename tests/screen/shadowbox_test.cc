@@ -1,11 +1,11 @@
 // SHADOWBOX and ATT on a screen full of distinct cells, compared cell by cell.
 #include "screen/shadowbox.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/screen.h"
 
@@ -30,14 +30,16 @@ Screen Patterned() {
 
 // Checks every cell against `expect`, given the cell as it was before.
 void ExpectCells(const Screen& screen, const Screen& before,
-                 const std::function<Cell(int, int, const Cell&)>& expect, const std::string& label) {
+                 const std::function<Cell(int, int, const Cell&)>& expect,
+                 const std::string& label) {
   int wrong = 0;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       Cell want = expect(r, c, before.At(r, c));
       if (screen.At(r, c) != want && ++wrong <= 5) {
-        ADD_FAILURE() << label << ": cell (" << r << "," << c << ") is " << int(screen.At(r, c).ch) << "/"
-                      << int(screen.At(r, c).attr) << ", want " << int(want.ch) << "/" << int(want.attr);
+        ADD_FAILURE() << label << ": cell (" << r << "," << c << ") is " << int(screen.At(r, c).ch)
+                      << "/" << int(screen.At(r, c).attr) << ", want " << int(want.ch) << "/"
+                      << int(want.attr);
       }
     }
   }
@@ -53,11 +55,15 @@ TEST(Shadowbox, FirstMessageBoxGeometry) {
   std::string saved = SHADOWBOX(screen, 10, 9, 12, 70, 0, 7);
   EXPECT_EQ(saved, before.SaveScreen(10, 9, 13, 71));
   EXPECT_EQ(saved.size(), 4u * 63u * 2u);
-  ExpectCells(screen, before, [](int r, int c, const Cell& old) {
-    if (In(r, c, 10, 9, 12, 70)) return Cell{' ', 0x70};
-    if ((c == 71 && r >= 11 && r <= 13) || (r == 13 && c >= 10 && c <= 71)) return Cell{old.ch, 0x07};
-    return old;  // (10,71) and (13,9) among them
-  }, "box 10,9,12,70");
+  ExpectCells(
+      screen, before,
+      [](int r, int c, const Cell& old) {
+        if (In(r, c, 10, 9, 12, 70)) return Cell{' ', 0x70};
+        if ((c == 71 && r >= 11 && r <= 13) || (r == 13 && c >= 10 && c <= 71))
+          return Cell{old.ch, 0x07};
+        return old;  // (10,71) and (13,9) among them
+      },
+      "box 10,9,12,70");
   EXPECT_EQ(screen.At(10, 71), before.At(10, 71));
   EXPECT_EQ(screen.At(13, 9), before.At(13, 9));
   EXPECT_EQ(screen.Row(), 3);
@@ -80,17 +86,24 @@ TEST(Shadowbox, Frames) {
     screen.SetColor("W+/B");
     const Screen before = screen;
     std::string saved = SHADOWBOX(screen, 10, 9, 12, 70, f.n, 7);
-    ExpectCells(screen, before, [&](int r, int c, const Cell& old) {
-      if (In(r, c, 10, 9, 12, 70)) {
-        uint8_t ch = ' ';
-        if (r == 10) ch = c == 9 ? f.tl : c == 70 ? f.tr : f.h;
-        else if (r == 12) ch = c == 9 ? f.bl : c == 70 ? f.br : f.h;
-        else if (c == 9 || c == 70) ch = f.v;
-        return Cell{ch, 0x1F};
-      }
-      if ((c == 71 && r >= 11 && r <= 13) || (r == 13 && c >= 10 && c <= 71)) return Cell{old.ch, 0x07};
-      return old;
-    }, "frame " + std::to_string(f.n));
+    ExpectCells(
+        screen, before,
+        [&](int r, int c, const Cell& old) {
+          if (In(r, c, 10, 9, 12, 70)) {
+            uint8_t ch = ' ';
+            if (r == 10)
+              ch = c == 9 ? f.tl : c == 70 ? f.tr : f.h;
+            else if (r == 12)
+              ch = c == 9 ? f.bl : c == 70 ? f.br : f.h;
+            else if (c == 9 || c == 70)
+              ch = f.v;
+            return Cell{ch, 0x1F};
+          }
+          if ((c == 71 && r >= 11 && r <= 13) || (r == 13 && c >= 10 && c <= 71))
+            return Cell{old.ch, 0x07};
+          return old;
+        },
+        "frame " + std::to_string(f.n));
     screen.RestScreen(10, 9, 13, 71, saved);
     EXPECT_EQ(screen.cells(), before.cells());
   }
@@ -112,11 +125,14 @@ TEST(Shadowbox, FillCharacterForEveryCode) {
     std::string fill(1, static_cast<char>(code));
     fill += "ignored";
     std::string saved = SHADOWBOX(screen, 5, 5, 7, 15, 0, 0x3C, fill);
-    ExpectCells(screen, before, [&](int r, int c, const Cell& old) {
-      if (In(r, c, 5, 5, 7, 15)) return Cell{' ', 0x07};
-      if (In(r, c, 6, 6, 8, 16)) return Cell{static_cast<uint8_t>(code), 0x3C};
-      return old;
-    }, "fill " + std::to_string(code));
+    ExpectCells(
+        screen, before,
+        [&](int r, int c, const Cell& old) {
+          if (In(r, c, 5, 5, 7, 15)) return Cell{' ', 0x07};
+          if (In(r, c, 6, 6, 8, 16)) return Cell{static_cast<uint8_t>(code), 0x3C};
+          return old;
+        },
+        "fill " + std::to_string(code));
     screen.RestScreen(5, 5, 8, 16, saved);
     EXPECT_EQ(screen.cells(), before.cells()) << code;
   }
@@ -134,16 +150,22 @@ TEST(Shadowbox, ReachingOutsideTheScreenIsClipped) {
   Screen screen = Patterned();
   const Screen before = screen;
   std::string saved = SHADOWBOX(screen, 22, 70, 24, 79, 2, 7);
-  ExpectCells(screen, before, [](int r, int c, const Cell& old) {
-    if (In(r, c, 22, 70, 24, 79)) {
-      uint8_t ch = ' ';
-      if (r == 22) ch = c == 70 ? 201 : c == 79 ? 187 : 205;
-      else if (r == 24) ch = c == 70 ? 200 : c == 79 ? 188 : 205;
-      else if (c == 70 || c == 79) ch = 186;
-      return Cell{ch, 0x07};
-    }
-    return old;
-  }, "corner box");
+  ExpectCells(
+      screen, before,
+      [](int r, int c, const Cell& old) {
+        if (In(r, c, 22, 70, 24, 79)) {
+          uint8_t ch = ' ';
+          if (r == 22)
+            ch = c == 70 ? 201 : c == 79 ? 187 : 205;
+          else if (r == 24)
+            ch = c == 70 ? 200 : c == 79 ? 188 : 205;
+          else if (c == 70 || c == 79)
+            ch = 186;
+          return Cell{ch, 0x07};
+        }
+        return old;
+      },
+      "corner box");
   screen.RestScreen(22, 70, 25, 80, saved);
   EXPECT_EQ(screen.cells(), before.cells());
 }
@@ -181,10 +203,13 @@ TEST(Att, Cases) {
       ATT(screen, c.top, c.left, c.bottom, c.right, c.attribute);
     }
     uint8_t attr = static_cast<uint8_t>(c.attribute & 0xFF);
-    ExpectCells(screen, before, [&](int r, int col, const Cell& old) {
-      if (!In(r, col, c.t, c.l, c.b, c.r)) return old;
-      return Cell{c.text ? static_cast<uint8_t>((*c.text)[0]) : old.ch, attr};
-    }, c.label);
+    ExpectCells(
+        screen, before,
+        [&](int r, int col, const Cell& old) {
+          if (!In(r, col, c.t, c.l, c.b, c.r)) return old;
+          return Cell{c.text ? static_cast<uint8_t>((*c.text)[0]) : old.ch, attr};
+        },
+        c.label);
     EXPECT_EQ(screen.Row(), 9) << c.label;
     EXPECT_EQ(screen.Col(), 9) << c.label;
   }

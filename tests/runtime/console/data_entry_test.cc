@@ -2,10 +2,10 @@
 // in-field editing and the two formats.
 #include "runtime/console/data_entry.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"PgDnInSecondField", {kDown, kPgDn}, kPgDn, 1, 1},
                       EndingCase{"EscAbandonsUnvalidated", {kEsc}, kEsc, 0, 0},
                       EndingCase{"F3Abandons", {kF3}, kEsc, 0, 0},
-                      EndingCase{"EnterInLastFieldFinishes", {kEnter, kEnter, kEnter}, kEnter, 1, 1},
+                      EndingCase{
+                          "EnterInLastFieldFinishes", {kEnter, kEnter, kEnter}, kEnter, 1, 1},
                       EndingCase{"DownInLastFieldFinishes", {kDown, kDown, kDown}, kDown, 1, 1},
                       EndingCase{"UpGoesBackAndValidates", {kDown, kUp, kEsc}, kEsc, 1, 1},
                       EndingCase{"UpInFirstFieldStays", {kUp, kUp, kEsc}, kEsc, 0, 0}),

@@ -1,10 +1,10 @@
 // Error stops and retry prompts: their texts, positions, keys and exit statuses.
 #include "runtime/console/errors.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
 #include "runtime/console/memory_printer.h"
@@ -54,24 +54,24 @@ TEST_P(StopTest, ClearsRowZeroWritesTheLineAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopTest,
-    ::testing::Values(
-        StopCase{"ErrorStop", [](Console& c) { ErrorStop(c, "ZEP", 9, "type mismatch"); },
-                 "Proc ZEP line 9, type mismatch"},
-        StopCase{"CorruptFile",
-                 [](Console& c) { CorruptFileStop(c, "ZEPI", 12, "CUST.NDX"); },
-                 "Proc ZEPI line 12, corrupt file CUST.NDX"},
-        StopCase{"OpenErrorAnsweredN",
-                 [](Console& c) {
-                   c.keyboard().Queue("qn");
-                   OpenErrorPrompt(c, "ZEP", 3, "CUST.DBF", 2);
-                 },
-                 "Proc ZEP line 3, open error CUST.DBF (2)", true},
-        StopCase{"RetryAnsweredUpperN",
-                 [](Console& c) {
-                   c.keyboard().Queue("N");
-                   RetryPrompt(c, "HEADING", 4, "printer not ready");
-                 },
-                 "Proc HEADING line 4, printer not ready", true}),
+    ::testing::Values(StopCase{"ErrorStop",
+                               [](Console& c) { ErrorStop(c, "ZEP", 9, "type mismatch"); },
+                               "Proc ZEP line 9, type mismatch"},
+                      StopCase{"CorruptFile",
+                               [](Console& c) { CorruptFileStop(c, "ZEPI", 12, "CUST.NDX"); },
+                               "Proc ZEPI line 12, corrupt file CUST.NDX"},
+                      StopCase{"OpenErrorAnsweredN",
+                               [](Console& c) {
+                                 c.keyboard().Queue("qn");
+                                 OpenErrorPrompt(c, "ZEP", 3, "CUST.DBF", 2);
+                               },
+                               "Proc ZEP line 3, open error CUST.DBF (2)", true},
+                      StopCase{"RetryAnsweredUpperN",
+                               [](Console& c) {
+                                 c.keyboard().Queue("N");
+                                 RetryPrompt(c, "HEADING", 4, "printer not ready");
+                               },
+                               "Proc HEADING line 4, printer not ready", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorsTest, OpenErrorPromptShowsRetryAndIgnoresOtherKeys) {

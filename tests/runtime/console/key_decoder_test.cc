@@ -1,11 +1,11 @@
 // Key decoding, the code page 437 glyph table and the colour mapping of the terminal backend.
 #include "runtime/console/key_decoder.h"
 
-#include <gtest/gtest.h>
-
-#include <cwchar>
 #include <clocale>
+#include <cwchar>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -25,14 +25,30 @@ struct CursesCase {
 TEST(KeyDecoderTest, CursesKeyCodes) {
   const ExtendedKeyCodes extended{600, 601, 602, 603};
   const CursesCase cases[] = {
-      {KEY_UP, key::kUp},         {KEY_DOWN, key::kDown},       {KEY_LEFT, key::kLeft},
-      {KEY_RIGHT, key::kRight},   {KEY_HOME, key::kHome},       {KEY_END, key::kEnd},
-      {KEY_IC, key::kIns},        {KEY_DC, key::kDel},          {KEY_PPAGE, key::kPgUp},
-      {KEY_NPAGE, key::kPgDn},    {KEY_BACKSPACE, key::kBackspace}, {KEY_ENTER, key::kEnter},
-      {KEY_F(1), key::kF1},       {KEY_F(2), -1},               {KEY_F(3), key::kF3},
-      {KEY_F(8), key::kF8},       {KEY_F(10), -9},              {KEY_F(11), 0},
-      {KEY_A1, key::kHome},       {KEY_C3, key::kPgDn},         {600, key::kCtrlPgUp},
-      {601, key::kCtrlPgDn},      {602, key::kCtrlHome},        {603, key::kCtrlEnd},
+      {KEY_UP, key::kUp},
+      {KEY_DOWN, key::kDown},
+      {KEY_LEFT, key::kLeft},
+      {KEY_RIGHT, key::kRight},
+      {KEY_HOME, key::kHome},
+      {KEY_END, key::kEnd},
+      {KEY_IC, key::kIns},
+      {KEY_DC, key::kDel},
+      {KEY_PPAGE, key::kPgUp},
+      {KEY_NPAGE, key::kPgDn},
+      {KEY_BACKSPACE, key::kBackspace},
+      {KEY_ENTER, key::kEnter},
+      {KEY_F(1), key::kF1},
+      {KEY_F(2), -1},
+      {KEY_F(3), key::kF3},
+      {KEY_F(8), key::kF8},
+      {KEY_F(10), -9},
+      {KEY_F(11), 0},
+      {KEY_A1, key::kHome},
+      {KEY_C3, key::kPgDn},
+      {600, key::kCtrlPgUp},
+      {601, key::kCtrlPgDn},
+      {602, key::kCtrlHome},
+      {603, key::kCtrlEnd},
       {KEY_MOUSE, 0},
   };
   for (const CursesCase& c : cases) {
@@ -46,9 +62,9 @@ TEST(KeyDecoderTest, TypedCharacters) {
     char32_t ch;
     int key;
   } cases[] = {
-      {'a', 'a'},  {'Y', 'Y'},  {' ', ' '},  {'~', '~'},  {127, 8},     {8, 8},
-      {13, 13},    {10, 13},    {9, 9},      {27, 27},    {1, 1},       {3, 3},
-      {26, 26},    {0, 0},      {U'é', 0x82}, {U'Ç', 0x80}, {U'ß', 0xE1}, {U'€', 0},
+      {'a', 'a'}, {'Y', 'Y'}, {' ', ' '},   {'~', '~'},   {127, 8},     {8, 8},
+      {13, 13},   {10, 13},   {9, 9},       {27, 27},     {1, 1},       {3, 3},
+      {26, 26},   {0, 0},     {U'é', 0x82}, {U'Ç', 0x80}, {U'ß', 0xE1}, {U'€', 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeCharacter(c.ch), c.key) << "character " << static_cast<int>(c.ch);
@@ -60,13 +76,27 @@ TEST(KeyDecoderTest, EscapeSequencesCursesLeft) {
     const char* rest;
     int key;
   } cases[] = {
-      {"[A", key::kUp},          {"OB", key::kDown},        {"[1~", key::kHome},
-      {"[4~", key::kEnd},        {"[H", key::kHome},        {"OF", key::kEnd},
-      {"[2~", key::kIns},        {"[3~", key::kDel},        {"[5~", key::kPgUp},
-      {"[6~", key::kPgDn},       {"[5;5~", key::kCtrlPgUp}, {"[6;5~", key::kCtrlPgDn},
-      {"[1;5H", key::kCtrlHome}, {"[1;5F", key::kCtrlEnd},  {"OP", key::kF1},
-      {"OR", key::kF3},          {"[11~", key::kF1},        {"[19~", key::kF8},
-      {"[21~", -9},              {"[99~", 0},               {"[Z", 0},
+      {"[A", key::kUp},
+      {"OB", key::kDown},
+      {"[1~", key::kHome},
+      {"[4~", key::kEnd},
+      {"[H", key::kHome},
+      {"OF", key::kEnd},
+      {"[2~", key::kIns},
+      {"[3~", key::kDel},
+      {"[5~", key::kPgUp},
+      {"[6~", key::kPgDn},
+      {"[5;5~", key::kCtrlPgUp},
+      {"[6;5~", key::kCtrlPgDn},
+      {"[1;5H", key::kCtrlHome},
+      {"[1;5F", key::kCtrlEnd},
+      {"OP", key::kF1},
+      {"OR", key::kF3},
+      {"[11~", key::kF1},
+      {"[19~", key::kF8},
+      {"[21~", -9},
+      {"[99~", 0},
+      {"[Z", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeEscapeSequence(c.rest), c.key) << c.rest;
 }
@@ -101,11 +131,10 @@ TEST(Cp437Test, BoxDrawingGlyphsAndFallbacks) {
     char32_t glyph;
     char letter;
   } cases[] = {
-      {0xC9, U'╔', 'l'}, {0xBB, U'╗', 'k'}, {0xC8, U'╚', 'm'}, {0xBC, U'╝', 'j'},
-      {0xCD, U'═', 'q'}, {0xBA, U'║', 'x'}, {0xDA, U'┌', 'l'}, {0xBF, U'┐', 'k'},
-      {0xC0, U'└', 'm'}, {0xD9, U'┘', 'j'}, {0xC4, U'─', 'q'}, {0xB3, U'│', 'x'},
-      {0xC7, U'╟', 't'}, {0xB6, U'╢', 'u'}, {0xC5, U'┼', 'n'}, {0xCA, U'╩', 'v'},
-      {0xCB, U'╦', 'w'}, {0xDB, U'█', '0'}, {0xB1, U'▒', 'a'}, {0x01, U'☺', 0},
+      {0xC9, U'╔', 'l'}, {0xBB, U'╗', 'k'}, {0xC8, U'╚', 'm'}, {0xBC, U'╝', 'j'}, {0xCD, U'═', 'q'},
+      {0xBA, U'║', 'x'}, {0xDA, U'┌', 'l'}, {0xBF, U'┐', 'k'}, {0xC0, U'└', 'm'}, {0xD9, U'┘', 'j'},
+      {0xC4, U'─', 'q'}, {0xB3, U'│', 'x'}, {0xC7, U'╟', 't'}, {0xB6, U'╢', 'u'}, {0xC5, U'┼', 'n'},
+      {0xCA, U'╩', 'v'}, {0xCB, U'╦', 'w'}, {0xDB, U'█', '0'}, {0xB1, U'▒', 'a'}, {0x01, U'☺', 0},
       {0x7F, U'⌂', 0},   {0x82, U'é', 0},   {'A', U'A', 0},
   };
   for (const auto& c : cases) {

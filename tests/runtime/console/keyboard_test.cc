@@ -1,9 +1,9 @@
 // The keyboard on the in-memory terminal: type-ahead, queueing, bindings and the raw take.
 #include "runtime/console/keyboard.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
@@ -92,15 +92,14 @@ TEST_P(BindingTest, BoundTextReplacesTheKey) {
   EXPECT_FALSE(keyboard().KeyWaiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, BindingTest,
-    ::testing::Values(BindingCase{"F3GivesEsc", key::kF3, {27}},
-                      BindingCase{"F8GivesPgDnCode", key::kF8, {3}},
-                      BindingCase{"TextOfTwoKeys", key::F(5), {'a', 'b'}},
-                      BindingCase{"F1TextNotRebound", key::kF1, {28, 28}},
-                      BindingCase{"UnboundKeyItself", key::F(2), {key::F(2)}},
-                      BindingCase{"PlainKey", 'q', {'q'}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, BindingTest,
+                         ::testing::Values(BindingCase{"F3GivesEsc", key::kF3, {27}},
+                                           BindingCase{"F8GivesPgDnCode", key::kF8, {3}},
+                                           BindingCase{"TextOfTwoKeys", key::F(5), {'a', 'b'}},
+                                           BindingCase{"F1TextNotRebound", key::kF1, {28, 28}},
+                                           BindingCase{"UnboundKeyItself", key::F(2), {key::F(2)}},
+                                           BindingCase{"PlainKey", 'q', {'q'}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, TheEmptyTextRemovesABinding) {
   keyboard().Bind(key::kF8, "\x03");

@@ -2,10 +2,10 @@
 // rule, the keys it handles, handler modes and answers, the cursor.
 #include "runtime/console/list_picker.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
@@ -65,7 +65,9 @@ class PickerTest : public ::testing::Test {
   }
 
   // The entry shown on a window row at the wait `frame`.
-  std::string Shown(const Frame& frame, int row) { return frame.RowText(kTop + row).substr(kLeft, 3); }
+  std::string Shown(const Frame& frame, int row) {
+    return frame.RowText(kTop + row).substr(kLeft, 3);
+  }
 
   MemoryTerminal terminal_;
   Console console_{terminal_, std::make_unique<MemoryPrinter>()};
@@ -163,30 +165,55 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, PickerKeysTest,
     ::testing::Values(
         KeysCase{"DownIdle", 20, 1, {{kDown}, {kEsc}}, {{0, 2, 1, kDown}, {3, 2, 1, kEsc}}},
-        KeysCase{"NoIdleWhileKeysWait", 20, 1, {{kDown, kDown, kEsc}},
-                 {{3, 3, 2, kEsc}}},
+        KeysCase{"NoIdleWhileKeysWait", 20, 1, {{kDown, kDown, kEsc}}, {{3, 3, 2, kEsc}}},
         KeysCase{"UpPastTop", 20, 1, {{kUp}, {kEsc}}, {{1, 1, 0, kUp}, {3, 1, 0, kEsc}}},
-        KeysCase{"FirstPastTopAtOnceRepeatOnlyWhenIdle", 20, 1, {{kUp, kUp, kUp}, {kEsc}},
+        KeysCase{"FirstPastTopAtOnceRepeatOnlyWhenIdle",
+                 20,
+                 1,
+                 {{kUp, kUp, kUp}, {kEsc}},
                  {{1, 1, 0, kUp}, {1, 1, 0, kUp}, {3, 1, 0, kEsc}}},
         KeysCase{"DownPastEnd", 3, 3, {{kDown}, {kEsc}}, {{2, 3, 2, kDown}, {3, 3, 2, kEsc}}},
-        KeysCase{"PgDnByWindowLessOne", 20, 1, {{kPgDn}, {kEsc}},
-                 {{0, 15, 9, kPgDn}, {3, 15, 9, kEsc}}},
-        KeysCase{"PgDnAtWindowEndToLast", 20, 1, {{kPgDn}, {kPgDn}, {kPgDn}, {kEsc}},
+        KeysCase{
+            "PgDnByWindowLessOne", 20, 1, {{kPgDn}, {kEsc}}, {{0, 15, 9, kPgDn}, {3, 15, 9, kEsc}}},
+        KeysCase{"PgDnAtWindowEndToLast",
+                 20,
+                 1,
+                 {{kPgDn}, {kPgDn}, {kPgDn}, {kEsc}},
                  {{0, 15, 9, kPgDn}, {0, 20, 14, kPgDn}, {2, 20, 14, kPgDn}, {3, 20, 14, kEsc}}},
-        KeysCase{"PgDnShortListToLast", 5, 1, {{kPgDn}, {kEsc}}, {{0, 5, 4, kPgDn}, {3, 5, 4, kEsc}}},
-        KeysCase{"PgUpAtTopToFirst", 20, 5, {{kPgUp}, {kPgUp}, {kEsc}},
+        KeysCase{
+            "PgDnShortListToLast", 5, 1, {{kPgDn}, {kEsc}}, {{0, 5, 4, kPgDn}, {3, 5, 4, kEsc}}},
+        KeysCase{"PgUpAtTopToFirst",
+                 20,
+                 5,
+                 {{kPgUp}, {kPgUp}, {kEsc}},
                  {{0, 1, 0, kPgUp}, {1, 1, 0, kPgUp}, {3, 1, 0, kEsc}}},
-        KeysCase{"PgUpByWindowLessOne", 40, 30, {{kPgUp}, {kEsc}},
+        KeysCase{"PgUpByWindowLessOne",
+                 40,
+                 30,
+                 {{kPgUp}, {kEsc}},
                  {{0, 16, 4, kPgUp}, {3, 16, 4, kEsc}}},
-        KeysCase{"CtrlPgDnAndCtrlPgUp", 20, 3, {{kCtrlPgDn}, {kCtrlPgUp}, {kEsc}},
+        KeysCase{"CtrlPgDnAndCtrlPgUp",
+                 20,
+                 3,
+                 {{kCtrlPgDn}, {kCtrlPgUp}, {kEsc}},
                  {{0, 20, 14, kCtrlPgDn}, {0, 1, 0, kCtrlPgUp}, {3, 1, 0, kEsc}}},
-        KeysCase{"CtrlEndAndCtrlHome", 20, 3, {{kCtrlEnd}, {kCtrlHome}, {kEsc}},
+        KeysCase{"CtrlEndAndCtrlHome",
+                 20,
+                 3,
+                 {{kCtrlEnd}, {kCtrlHome}, {kEsc}},
                  {{0, 17, 14, kCtrlEnd}, {0, 3, 0, kCtrlHome}, {3, 3, 0, kEsc}}},
-        KeysCase{"OtherKeysAreExceptions", 5, 1, {{kHome}, {kEnd}, {kDel}, {kIns}, {'7'}, {kEsc}},
-                 {{3, 1, 0, kHome}, {3, 1, 0, kEnd}, {3, 1, 0, kDel}, {3, 1, 0, kIns},
-                  {3, 1, 0, '7'}, {3, 1, 0, kEsc}}},
-        KeysCase{"UnboundF8IsAnException", 5, 2, {{kF8}, {kEsc}},
-                 {{3, 2, 1, kF8}, {3, 2, 1, kEsc}}}),
+        KeysCase{"OtherKeysAreExceptions",
+                 5,
+                 1,
+                 {{kHome}, {kEnd}, {kDel}, {kIns}, {'7'}, {kEsc}},
+                 {{3, 1, 0, kHome},
+                  {3, 1, 0, kEnd},
+                  {3, 1, 0, kDel},
+                  {3, 1, 0, kIns},
+                  {3, 1, 0, '7'},
+                  {3, 1, 0, kEsc}}},
+        KeysCase{
+            "UnboundF8IsAnException", 5, 2, {{kF8}, {kEsc}}, {{3, 2, 1, kF8}, {3, 2, 1, kEsc}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PickerTest, SelectReturnsTheCurrentEntryAndQuitReturnsZero) {

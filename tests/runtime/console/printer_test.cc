@@ -1,7 +1,6 @@
 // The printers ZEP_PRINTER names, on real files and real commands.
 #include "runtime/console/printer.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace console {
 namespace {
@@ -67,7 +68,12 @@ TEST_F(PrinterTest, AFileIsOpenedOnlyAtTheFirstOutputAndAppendedTo) {
   EXPECT_EQ(Read(path), "first\r\nsecond\r\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u & ~[] { mode_t m = umask(0); umask(m); return m; }());
+  EXPECT_EQ(
+      st.st_mode & 0777, 0644u & ~[] {
+        mode_t m = umask(0);
+        umask(m);
+        return m;
+      }());
 }
 
 TEST_F(PrinterTest, AFileThatCannotBeOpenedGivesItsErrno) {

@@ -2,9 +2,9 @@
 // for the operation refused first, resending without loss or repetition, console echo.
 #include "runtime/console/report_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
@@ -81,11 +81,12 @@ TEST_P(RefusalTest, PromptNamesTheOperationRefusedFirstAndYResends) {
   EXPECT_EQ(printer_->opens, 2);  // reopened for the resend
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, RefusalTest,
-                         ::testing::Values(RefusalCase{1, "Proc ZEP line 10, printer not ready"},
-                                           RefusalCase{3, "Proc ZEP line 10, printer not ready"},
-                                           RefusalCase{4, "Proc HEADING line 20, printer not ready"},
-                                           RefusalCase{7, "Proc HEADING line 20, printer not ready"}));
+INSTANTIATE_TEST_SUITE_P(
+    Positions, RefusalTest,
+    ::testing::Values(RefusalCase{1, "Proc ZEP line 10, printer not ready"},
+                      RefusalCase{3, "Proc ZEP line 10, printer not ready"},
+                      RefusalCase{4, "Proc HEADING line 20, printer not ready"},
+                      RefusalCase{7, "Proc HEADING line 20, printer not ready"}));
 
 TEST_F(StreamTest, NEndsTheProgramWithTheMessage) {
   printer_->capacity = 5;

@@ -1,9 +1,9 @@
 // The cell store: colour texts, positioned text and its clipping, blanks, frames, saved images.
 #include "runtime/console/screen.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace console {
 namespace {
@@ -15,10 +15,10 @@ struct PairCase {
 
 TEST(ColourPair, ParsesToTheAttribute) {
   const PairCase cases[] = {
-      {"W+/N", 0x0F},  {"N/W", 0x70},   {"N+/W", 0x78},  {"W/N", 0x07},   {"GR+/B", 0x1E},
-      {"BG/R", 0x43},  {"GB/R", 0x43},  {"RB/G", 0x25},  {"B/BG", 0x31},  {"G/N", 0x02},
-      {"R/W", 0x74},   {"W*/B", 0x97},  {"W/B*", 0x97},  {"w+/n", 0x0F},  {" W+ / N ", 0x0F},
-      {"R", 0x04},     {"/W", 0x70},    {"X/W", 0x70},   {"U/N", 0x01},   {"N/N", 0x00},
+      {"W+/N", 0x0F},  {"N/W", 0x70},  {"N+/W", 0x78}, {"W/N", 0x07},  {"GR+/B", 0x1E},
+      {"BG/R", 0x43},  {"GB/R", 0x43}, {"RB/G", 0x25}, {"B/BG", 0x31}, {"G/N", 0x02},
+      {"R/W", 0x74},   {"W*/B", 0x97}, {"W/B*", 0x97}, {"w+/n", 0x0F}, {" W+ / N ", 0x0F},
+      {"R", 0x04},     {"/W", 0x70},   {"X/W", 0x70},  {"U/N", 0x01},  {"N/N", 0x00},
       {"W+*/R", 0xCF},
   };
   for (const PairCase& c : cases) EXPECT_EQ(ParseColourPair(c.text), c.attr) << c.text;
@@ -95,15 +95,16 @@ TEST(Say, WritesInTheStandardColourAndMovesTheCursor) {
 struct ClipCase {
   int row, col;
   std::string text;
-  int first_col;     // first column written, -1 when nothing is written
-  int written;       // number of cells written on that row
+  int first_col;  // first column written, -1 when nothing is written
+  int written;    // number of cells written on that row
 };
 
 TEST(Say, ClipsToTheScreenWithoutWrapping) {
   const ClipCase cases[] = {
-      {0, 78, "abcd", 78, 2},   {24, 79, "xy", 79, 1}, {10, -2, "abcd", 0, 2},
-      {25, 0, "abc", -1, 0},    {-1, 0, "abc", -1, 0}, {3, 80, "abc", -1, 0},
-      {3, -10, "abc", -1, 0},   {24, 0, std::string(100, 'q'), 0, 80},
+      {0, 78, "abcd", 78, 2}, {24, 79, "xy", 79, 1},
+      {10, -2, "abcd", 0, 2}, {25, 0, "abc", -1, 0},
+      {-1, 0, "abc", -1, 0},  {3, 80, "abc", -1, 0},
+      {3, -10, "abc", -1, 0}, {24, 0, std::string(100, 'q'), 0, 80},
   };
   for (const ClipCase& c : cases) {
     Screen screen;
@@ -162,7 +163,8 @@ TEST(Blank, FillsTheRectangleClipped) {
   screen.Blank(10, 10, 9, 20);  // empty
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      bool inside = (r >= 2 && r <= 4 && c >= 3 && c <= 6) || (r >= 20 && c >= 75) || (r == 0 && c == 0);
+      bool inside =
+          (r >= 2 && r <= 4 && c >= 3 && c <= 6) || (r >= 20 && c >= 75) || (r == 0 && c == 0);
       EXPECT_EQ(screen.At(r, c), (inside ? Cell{' ', 0x70} : Cell{'#', 0x07})) << r << "," << c;
     }
   }
@@ -212,7 +214,10 @@ TEST(SaveScreen, TwoBytesACellRowByRow) {
   screen.Say(1, 2, "ab", 0x1E);
   screen.Say(2, 2, "cd", 0x70);
   std::string image = screen.SaveScreen(1, 2, 2, 3);
-  EXPECT_EQ(image, std::string("a\x1e" "b\x1e" "c\x70" "d\x70"));
+  EXPECT_EQ(image, std::string("a\x1e"
+                               "b\x1e"
+                               "c\x70"
+                               "d\x70"));
   EXPECT_EQ(screen.SaveScreen(0, 0, 24, 79).size(), 80u * 25u * 2u);
   EXPECT_EQ(screen.SaveScreen(5, 5, 4, 10), "");
   EXPECT_EQ(screen.SaveScreen(5, 5, 5, 4), "");
@@ -222,7 +227,8 @@ TEST(RestScreen, GivesBackTheSavedCellsCellForCell) {
   Screen screen;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      screen.Say(r, c, std::string(1, static_cast<char>(r * kCols + c)), static_cast<uint8_t>(r * 7 + c));
+      screen.Say(r, c, std::string(1, static_cast<char>(r * kCols + c)),
+                 static_cast<uint8_t>(r * 7 + c));
     }
   }
   Screen before = screen;
@@ -253,7 +259,10 @@ TEST(RestScreen, NeverWritesOutsideTheStore) {
   EXPECT_EQ(other.RowText(24).substr(76), "wxyz");
   // A short or odd-sized image restores what it holds and stops.
   Screen third;
-  third.RestScreen(0, 0, 0, 79, std::string("a\x01" "b", 3));
+  third.RestScreen(0, 0, 0, 79,
+                   std::string("a\x01"
+                               "b",
+                               3));
   EXPECT_EQ(third.At(0, 0), (Cell{'a', 0x01}));
   EXPECT_EQ(third.At(0, 1), Cell{});
   third.RestScreen(5, 5, 4, 4, full);  // empty rectangle

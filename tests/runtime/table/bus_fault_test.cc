@@ -1,8 +1,8 @@
 // The guard for copies from a mapped table catches only their own faults: any other bus error
 // still ends the program as it would without the guard.
-#include <gtest/gtest.h>
-
 #include <csignal>
+
+#include <gtest/gtest.h>
 
 #include "runtime/table/file.h"
 #include "tests/fixtures/fixtures.h"

@@ -1,11 +1,11 @@
 // A table cut short by another process while it is open: the records that are gone give the
 // table's corruption error, in record order and in index order (where the records are read
 // through a mapping of the file), never a crash; the records still there read as written.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "runtime/table/table.h"
 #include "tests/fixtures/fixtures.h"

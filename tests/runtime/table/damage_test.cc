@@ -1,23 +1,23 @@
 // Damaged tables, memo files and indexes: each gives its clear error naming the file, found at
 // open or while the records are read, and never a crash, a hang or invented data.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "runtime/table/table.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
 
-using fixtures::IndexLayout;
 using fixtures::ChildPointer;
+using fixtures::IndexLayout;
 using fixtures::PageAt;
-using fixtures::RootPage;
 using fixtures::PatchBytes;
 using fixtures::PatchU16;
 using fixtures::PatchU32;
+using fixtures::RootPage;
 using table::IndexKind;
 using table::Status;
 using table::Table;
@@ -27,7 +27,9 @@ using table::Table;
 constexpr int kRecords = 50;
 constexpr uint64_t kHeader = 97;
 constexpr uint64_t kRecord = 16;
-uint64_t FieldAt(uint64_t recno, uint64_t offset) { return kHeader + (recno - 1) * kRecord + offset; }
+uint64_t FieldAt(uint64_t recno, uint64_t offset) {
+  return kHeader + (recno - 1) * kRecord + offset;
+}
 
 struct Files {
   IndexLayout ntx;
@@ -108,8 +110,8 @@ std::vector<DamageCase> TableCases() {
        kCorrupt, "T.DBF"},
       {"HeaderLengthBeyondFile", N, false, [](const Files&) { PatchU16("T.DBF", 8, 5000); },
        kCorrupt, "T.DBF"},
-      {"HeaderLengthTooSmall", N, false, [](const Files&) { PatchU16("T.DBF", 8, 40); },
-       kCorrupt, "T.DBF"},
+      {"HeaderLengthTooSmall", N, false, [](const Files&) { PatchU16("T.DBF", 8, 40); }, kCorrupt,
+       "T.DBF"},
       {"RecordLengthNotMatchingFields", N, false, [](const Files&) { PatchU16("T.DBF", 10, 17); },
        kCorrupt, "T.DBF"},
       {"RecordCountBeyondFile", N, false, [](const Files&) { PatchU32("T.DBF", 4, kRecords + 1); },
@@ -118,8 +120,7 @@ std::vector<DamageCase> TableCases() {
        kCorrupt, "T.DBF"},
       {"ZeroFields", N, false, Dbf(32, "\x0D"), kCorrupt, "T.DBF"},
       {"NoTerminator", N, false, Dbf(96, "A"), kCorrupt, "T.DBF"},
-      {"ZeroLengthField",
-       N, false,
+      {"ZeroLengthField", N, false,
        [](const Files&) {
          PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'));
          PatchU16("T.DBF", 10, 11);
@@ -134,7 +135,10 @@ std::vector<DamageCase> TableCases() {
        },
        kCorrupt, "T.DBF"},
       {"NumericDecimalsNotBelowLength", N, false,
-       [](const Files&) { PatchBytes("T.DBF", 32 + 11, "N"); PatchBytes("T.DBF", 32 + 17, "\x05"); },
+       [](const Files&) {
+         PatchBytes("T.DBF", 32 + 11, "N");
+         PatchBytes("T.DBF", 32 + 17, "\x05");
+       },
        kCorrupt, "T.DBF"},
       {"UnknownVersion", N, false, Dbf(0, "\x02"), kCorrupt, "T.DBF"},
       {"Encrypted", N, false, Dbf(15, "\x01"), kCorrupt, "T.DBF"},
@@ -167,7 +171,8 @@ std::vector<DamageCase> IndexCases() {
                    Status::Code code = kCorrupt) {
       cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, std::move(damage), code, file});
     };
-    add("Missing", [file](const Files&) { std::remove(file); }, kOpen);
+    add(
+        "Missing", [file](const Files&) { std::remove(file); }, kOpen);
     add("ShorterThanTwoPages", [file](const Files&) { fixtures::TruncateFile(file, 600); });
     add("PagePointingToItself", [=](const Files& f) {
       const auto& root = RootPage(layout(f));

@@ -2,12 +2,13 @@
 // as a file, listing by pattern, and the sort order of the file lists.
 #include "runtime/table/file_names.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "tests/fixtures/fixtures.h"
 
@@ -29,16 +30,14 @@ TEST_P(FormTest, Forms) {
   EXPECT_EQ(FormFileName(GetParam().name, GetParam().extension), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormTest,
-                         testing::Values(FormCase{"CUST", ".DBF", "CUST.DBF"},
-                                         FormCase{"CUST    ", ".DBF", "CUST.DBF"},
-                                         FormCase{"  CUST  ", ".NTX", "CUST.NTX"},
-                                         FormCase{"CUST.DBF", ".DBF", "CUST.DBF"},
-                                         FormCase{"CUST.TXT", ".DBF", "CUST.TXT"},
-                                         FormCase{"CUST.D", ".DBF", "CUST.D"},
-                                         FormCase{"CUST.DBFX", ".DBF", "CUST.DBF"},
-                                         FormCase{"CUST.", ".DBF", "CUST.DBF"},
-                                         FormCase{"cust", ".NDX", "cust.NDX"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormTest,
+    testing::Values(FormCase{"CUST", ".DBF", "CUST.DBF"}, FormCase{"CUST    ", ".DBF", "CUST.DBF"},
+                    FormCase{"  CUST  ", ".NTX", "CUST.NTX"},
+                    FormCase{"CUST.DBF", ".DBF", "CUST.DBF"},
+                    FormCase{"CUST.TXT", ".DBF", "CUST.TXT"}, FormCase{"CUST.D", ".DBF", "CUST.D"},
+                    FormCase{"CUST.DBFX", ".DBF", "CUST.DBF"},
+                    FormCase{"CUST.", ".DBF", "CUST.DBF"}, FormCase{"cust", ".NDX", "cust.NDX"}));
 
 TEST(FileNamesTest, FindsExactSpellingFirstThenAnyCase) {
   fixtures::ScratchDir dir;
@@ -78,7 +77,8 @@ TEST(FileNamesTest, HiddenFilesDirectoriesAndSlashesDoNotCount) {
 
 TEST(FileNamesTest, ListsByPatternWithoutRegardToCase) {
   fixtures::ScratchDir dir;
-  for (const char* name : {"A.DBF", "b.dbf", "C.Dbf", "D.NTX", "E.DBF.BAK", "DBF", "F.DB", "G.DBFX"}) {
+  for (const char* name :
+       {"A.DBF", "b.dbf", "C.Dbf", "D.NTX", "E.DBF.BAK", "DBF", "F.DB", "G.DBFX"}) {
     fixtures::WriteBytes(name, "x");
   }
   std::vector<std::string> dbf = ListFiles("*.DBF");
@@ -102,7 +102,8 @@ TEST(FileNamesTest, ListsInDirectoryOrder) {
 }
 
 TEST(FileNamesTest, SortsByCharacterCodeShorterFirst) {
-  std::vector<std::string> names = {"b", "B", "AB", "A", "a", "ABC", "A.DBF", "A1.DBF", "\xE9.DBF", ""};
+  std::vector<std::string> names = {"b",   "B",     "AB",     "A",        "a",
+                                    "ABC", "A.DBF", "A1.DBF", "\xE9.DBF", ""};
   SortNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"", "A", "A.DBF", "A1.DBF", "AB", "ABC", "B", "a", "b",
                                              "\xE9.DBF"}));

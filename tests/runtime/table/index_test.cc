@@ -1,9 +1,9 @@
 // The table in index order: NTX and NDX trees of several levels, deleted records met through
 // the index, empty indexes, and the key expression.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include <gtest/gtest.h>
 
 #include "runtime/table/table.h"
 #include "tests/fixtures/fixtures.h"

@@ -26,8 +26,12 @@ std::string Text(Table& t, std::string_view name) {
 TEST(TableTest, ReadsEveryFieldType) {
   fixtures::ScratchDir dir;
   fixtures::WriteTable("TYPES.DBF",
-                       {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2}, {"RATE", 'F', 6, 1},
-                        {"WHEN", 'D', 8}, {"PAID", 'L', 1}, {"NOTE", 'M', 10}},
+                       {{"NAME", 'C', 10},
+                        {"AMOUNT", 'N', 8, 2},
+                        {"RATE", 'F', 6, 1},
+                        {"WHEN", 'D', 8},
+                        {"PAID", 'L', 1},
+                        {"NOTE", 'M', 10}},
                        {{false, {"Smith", "-12.50", "3.5", "20240131", "T", "first memo"}},
                         {false, {"", "", "", "", "", ""}}});
   Table t(IndexKind::kNtx);
@@ -112,13 +116,12 @@ TEST_P(DeletedTest, NaturalOrder) {
   EXPECT_TRUE(s.ok());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeletedTest,
-    testing::Values(DeletedCase{{false, true, false}, true, {1, 3}},
-                    DeletedCase{{true, true, false}, true, {3}},
-                    DeletedCase{{false, true, true}, true, {1}},
-                    DeletedCase{{true, true, true}, true, {}},
-                    DeletedCase{{true, false, true}, false, {1, 2, 3}}));
+INSTANTIATE_TEST_SUITE_P(Cases, DeletedTest,
+                         testing::Values(DeletedCase{{false, true, false}, true, {1, 3}},
+                                         DeletedCase{{true, true, false}, true, {3}},
+                                         DeletedCase{{false, true, true}, true, {1}},
+                                         DeletedCase{{true, true, true}, true, {}},
+                                         DeletedCase{{true, false, true}, false, {1, 2, 3}}));
 
 // Only '*' marks a record deleted, whatever other flag byte a writer left; a 0x1A inside the
 // records is data, not the end of the table.
@@ -186,9 +189,9 @@ TEST(TableTest, Memos) {
   std::string huge;
   for (int i = 0; i < 300; ++i) huge += "memo text " + std::to_string(i) + "\r\n";
   ASSERT_GT(huge.size(), 2000u);
-  fixtures::WriteTable("MEMO.DBF", {{"ID", 'N', 2}, {"NOTE", 'M', 10}},
-                       {{false, {"1", ""}}, {false, {"2", multi}}, {false, {"3", huge}},
-                        {false, {"4", "short"}}});
+  fixtures::WriteTable(
+      "MEMO.DBF", {{"ID", 'N', 2}, {"NOTE", 'M', 10}},
+      {{false, {"1", ""}}, {false, {"2", multi}}, {false, {"3", huge}}, {false, {"4", "short"}}});
   Table t(IndexKind::kNtx);
   ASSERT_TRUE(t.Open("MEMO", "").ok());
   EXPECT_EQ(Text(t, "NOTE"), "");
@@ -232,9 +235,11 @@ TEST(TableTest, DbaseFourMemoBlockHeader) {
   std::string dbt(512, '\0');
   dbt.replace(0, 4, fixtures::U32(3));
   dbt.replace(20, 2, fixtures::U16(512));
-  std::string block1 = "\xFF\xFF\x08" + std::string(1, '\0') + fixtures::U32(8 + 11) + "hello world";
+  std::string block1 =
+      "\xFF\xFF\x08" + std::string(1, '\0') + fixtures::U32(8 + 11) + "hello world";
   block1.resize(512, 'G');  // garbage after the counted length
-  std::string block2 = "\xFF\xFF\x08" + std::string(1, '\0') + fixtures::U32(8 + 40) + "cut\x1A" + "rest";
+  std::string block2 =
+      "\xFF\xFF\x08" + std::string(1, '\0') + fixtures::U32(8 + 40) + "cut\x1A" + "rest";
   block2.resize(512, '\0');
   fixtures::WriteBytes("IV.DBT", dbt + block1 + block2);
   fixtures::PatchBytes("IV.DBF", 0, "\x8B");

@@ -19,6 +19,7 @@
 #include "runtime/console/errors.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/console/printer.h"
+#include "runtime/files/posix_file_system.h"
 #include "runtime/table/table.h"
 
 namespace {
@@ -59,8 +60,9 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
     // A fresh terminal each time: the in-memory one keeps every frame shown.
     console::MemoryTerminal terminal;
     console::Console console(terminal, std::make_unique<CountingPrinter>(&bytes));
-    table::Table table(kind);
-    report::State s(console, table);
+    files::PosixFileSystem files;
+    table::Table table(kind, files);
+    report::State s(console, table, files);
     table.SetDeletedHidden(true);
     table::Status status = table.Open("BIG", index);
     if (!status.ok()) {

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/proc_status.h"
+#include "runtime/files/posix_file_system.h"
 #include "runtime/table/table.h"
 
 namespace {
@@ -27,10 +28,11 @@ void Walk(benchmark::State& state, table::IndexKind kind, const char* index, boo
     state.SkipWithError("set ZEP_BENCH_DIR to a directory made by make_table");
     return;
   }
+  files::PosixFileSystem files;
   uint64_t records = 0;
   uint64_t bytes = 0;
   for (auto _ : state) {
-    table::Table t(kind);
+    table::Table t(kind, files);
     table::Status s = t.Open("BIG", index);
     if (!s.ok()) {
       state.SkipWithError(("open failed: " + s.file() + " " + s.what()).c_str());

@@ -7,11 +7,6 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/table/table.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDir();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   uint32_t head = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
@@ -24,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("T.DBF", data, dbf_len);
   fuzz::WriteFile("T.DBT", data + dbf_len, size - dbf_len);
 
-  table::Table t(table::IndexKind::kNtx);
+  table::Table t(table::IndexKind::kNtx, fuzz::Directory());
   t.SetDeletedHidden(!show_deleted);
   table::Status s = t.Open("T", "");
   fuzz::Report("open", s);

@@ -1,23 +1,11 @@
-// Scratch directory, file writes and the table walk shared by the fuzz targets.
+// The in-memory directory, file writes and the table walk shared by the fuzz targets.
 #include "fuzz/fuzz_support.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace fuzz {
 namespace {
-
-std::string scratch_dir;
-
-void RemoveScratchDir() {
-  if (scratch_dir.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(scratch_dir, ec);
-}
 
 [[noreturn]] void Broken(const char* what, uint64_t a, uint64_t b) {
   std::fprintf(stderr, "fuzz: engine broke a promise: %s (%llu, %llu)\n", what,
@@ -38,36 +26,13 @@ void Report(const char* step, const table::Status& s) {
                s.what().c_str());
 }
 
-void EnterScratchDir() {
-  if (!scratch_dir.empty()) return;
-  char shm[] = "/dev/shm/zep-fuzz-XXXXXX";
-  char tmp[] = "/tmp/zep-fuzz-XXXXXX";
-  const char* dir = mkdtemp(shm);
-  if (dir == nullptr) dir = mkdtemp(tmp);
-  if (dir == nullptr || chdir(dir) != 0) {
-    std::perror("fuzz: scratch directory");
-    std::abort();
-  }
-  scratch_dir = dir;
-  std::atexit(RemoveScratchDir);
+files::MemoryFileSystem& Directory() {
+  static files::MemoryFileSystem directory;
+  return directory;
 }
 
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    std::perror("fuzz: open");
-    std::abort();
-  }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) {
-      std::perror("fuzz: write");
-      std::abort();
-    }
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
+  Directory().Put(name, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 void WriteIndexTable() {
@@ -139,7 +104,7 @@ void WriteIndexTable() {
 void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8_t* data,
                size_t size) {
   WriteFile(index_name, data, size);
-  table::Table t(kind);
+  table::Table t(kind, Directory());
   table::Status s = t.Open("T", index_name);
   Report("open", s);
   if (!s.ok()) return;

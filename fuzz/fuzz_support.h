@@ -1,25 +1,25 @@
-// Shared parts of the fuzz targets: a private working directory in memory, whole-file writes, and
-// a bounded walk of an open table that reads every field of every record.
+// Shared parts of the fuzz targets: the in-memory directory the inputs are put into, and a bounded
+// walk of an open table that reads every field of every record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
 
 namespace fuzz {
 
-// Creates a private directory under /dev/shm (or /tmp) and makes it the current directory, once per
-// process; it is removed again when the process ends normally.
-void EnterScratchDir();
+// The directory the inputs are put into; the tables are opened from it.
+files::MemoryFileSystem& Directory();
 
 // With ZEP_FUZZ_VERBOSE set, the steps of each input and their statuses go to stderr (for
 // looking at one input by hand).
 bool Verbose();
 void Report(const char* step, const table::Status& s);
 
-// Replaces the file `name` of the current directory with `size` bytes from `data`.
+// Replaces the file `name` of the directory with `size` bytes from `data`.
 void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 
 // Writes the table T.DBF with its memo file T.DBT for the index targets: kIndexTableRecords

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "report/mem_file.h"
+#include "runtime/table/mem_file.h"
 
 namespace {
 
-bool Same(const report::mem::Record& a, const report::mem::Record& b) {
+bool Same(const table::mem::Record& a, const table::mem::Record& b) {
   auto bits = [](double d) {
     uint64_t u;
     std::copy_n(reinterpret_cast<const char*>(&d), sizeof u, reinterpret_cast<char*>(&u));
@@ -35,12 +35,12 @@ bool Same(const report::mem::Record& a, const report::mem::Record& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<report::mem::Record> whole = report::mem::ParseRecords(bytes);
+  std::vector<table::mem::Record> whole = table::mem::ParseRecords(bytes);
 
-  std::vector<report::mem::Record> pieces;
+  std::vector<table::mem::Record> pieces;
   std::string_view rest = bytes;
   size_t piece = 1 + size % 7;
-  report::mem::ReadRecords(
+  table::mem::ReadRecords(
       [&](char* buffer, size_t want) {
         size_t n = std::min({want, rest.size(), piece});
         std::copy_n(rest.data(), n, buffer);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         piece = piece % 7 + 1;
         return n;
       },
-      [&](const report::mem::Record& r) { pieces.push_back(r); });
+      [&](const table::mem::Record& r) { pieces.push_back(r); });
   if (pieces.size() != whole.size()) Broken("piecewise reading found another number of records");
   for (size_t i = 0; i < whole.size(); ++i) {
     if (!Same(whole[i], pieces[i])) Broken("piecewise reading found another record");
@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::vector<std::pair<std::string, std::string>> texts;
-  for (const report::mem::Record& r : whole) {
+  for (const table::mem::Record& r : whole) {
     if (r.type == 'C') texts.emplace_back(r.name, r.text);
   }
-  std::vector<report::mem::Record> again =
-      report::mem::ParseRecords(report::mem::FormatTextRecords(texts));
+  std::vector<table::mem::Record> again =
+      table::mem::ParseRecords(table::mem::FormatTextRecords(texts));
   std::vector<std::pair<std::string, std::string>> back;
-  for (const report::mem::Record& r : again) back.emplace_back(r.name, r.text);
+  for (const table::mem::Record& r : again) back.emplace_back(r.name, r.text);
   std::sort(texts.begin(), texts.end());
   std::sort(back.begin(), back.end());
   if (texts != back) Broken("text values changed through the writer and the reader");

@@ -7,7 +7,6 @@
 #include "runtime/table/table.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDir();
   fuzz::WriteIndexTable();
   return 0;
 }

@@ -1,4 +1,4 @@
-// Fuzzes the NTX index reader: the input is the index file of a fixed small table (written once at
+// Fuzzes the NTX index reader: the input is the index file of a fixed small table (put in once at
 // start-up), which is opened with it and walked in index order, every field of every record read.
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include "runtime/table/table.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDir();
   fuzz::WriteIndexTable();
   return 0;
 }

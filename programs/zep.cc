@@ -1,4 +1,6 @@
 // zep: prints a dBASE III table, optionally in the order of an .NTX index.
-#include "report/program_main.h"
+#include "programs/program_main.h"
 
-int main(int argc, char** argv) { return report::ProgramMain(table::IndexKind::kNtx, argc, argv); }
+int main(int argc, char** argv) {
+  return programs::ProgramMain(table::IndexKind::kNtx, argc, argv);
+}

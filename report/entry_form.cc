@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/procedures.h"
+#include "runtime/base/text.h"
 #include "runtime/console/data_entry.h"
 #include "runtime/table/file_names.h"
 #include "screen/popmsg.h"
@@ -22,26 +23,22 @@ std::string Rule(int count) { return std::string(count, '\xC4'); }
 
 // The names of the directory's files matching `pattern`, sorted; the list keeps at least one
 // entry, as the program's lists always do.
-std::vector<std::string> SortedFiles(std::string_view pattern, int* count) {
-  std::vector<std::string> names = table::ListFiles(pattern);
+std::vector<std::string> SortedFiles(State& s, std::string_view pattern, int* count) {
+  std::vector<std::string> names = s.files.List(pattern);
   *count = static_cast<int>(names.size());
   table::SortNames(names);
   if (names.empty()) names.emplace_back();
   return names;
 }
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 bool CheckFileName(State& s, const std::string& name, std::string_view extension,
                    bool check_empty) {
-  if (IsBlank(name)) {
+  if (base::IsBlank(name)) {
     if (!check_empty) return true;  // no index wanted
     POPMSG(s.console, std::string("Must specify a Filename.  Press any key to continue..."));
     return false;
   }
-  if (!table::FileExists(table::FormFileName(name, extension))) {
+  if (!s.files.Find(table::FormFileName(name, extension))) {
     POPMSG(s.console, std::string("File not found.  Press any key to continue..."));
     return false;
   }
@@ -63,8 +60,8 @@ void EntryForm(State& s) {
   screen.Say(row + 6, col, "Print ALL Fields (Y/N)?");
   screen.Say(row + 7, col, Rule(37));
 
-  s.ADBF = SortedFiles("*.DBF", &s.CNTDBF);
-  s.AINDEX = SortedFiles("*." + s.INDEXTYPE, &s.CNTINDEX);
+  s.ADBF = SortedFiles(s, "*.DBF", &s.CNTDBF);
+  s.AINDEX = SortedFiles(s, "*." + s.INDEXTYPE, &s.CNTINDEX);
 
   screen.Say(row, kTableListCol, "DBF files");
   screen.Say(row + 1, kTableListCol, Rule(9));

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "report/procedures.h"
+#include "report/version.h"
+#include "runtime/base/text.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
 #include "runtime/table/file_names.h"
@@ -19,14 +21,6 @@ constexpr int kOpenStep = 9;
 constexpr std::string_view kCopyright = "(c) 2026 ZEP developers";
 static_assert(kCopyright.size() == 23);
 
-// The text without its trailing blanks: texts are compared whole, trailing blanks not counting.
-std::string_view TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-bool IsBlank(std::string_view text) { return TrimRight(text).empty(); }
-
 // A remembered name keeps its own length, and the entry field for it gets that width. Only an
 // empty text, which would give a field that nothing can be typed into, becomes 8 blanks.
 std::string RememberedName(std::string text) {
@@ -37,7 +31,7 @@ std::string RememberedName(std::string text) {
 void DrawStartScreen(State& s) {
   console::Screen& screen = s.console.screen();
   screen.SetColor("N/W");
-  std::string title = "ZEP: VELDROP v1.01";
+  std::string title = "ZEP: VELDROP v" + std::string(kVersionNumber);
   title.resize(57, ' ');
   screen.Say(0, 0, title + s.COPYRIGHT);
   std::string footer = "Esc=Abort  F3=Exit  F8=Next";
@@ -55,7 +49,7 @@ void RestoreNames(State& s) {
   RestoreSettings(s);
   s.MDBF = RememberedName(s.MS_DBF);
   s.MINDEX = RememberedName(s.MS_INDEX);
-  std::string_view all = TrimRight(s.MS_ALL);
+  std::string_view all = base::TrimRight(s.MS_ALL);
   s.MALL = (all == "N" || all == "n") ? "N" : "Y";
 }
 
@@ -64,7 +58,7 @@ void RestoreNames(State& s) {
 void OpenTable(State& s) {
   std::string table_name = table::FormFileName(s.MDBF, ".DBF");
   std::string index_name =
-      IsBlank(s.MINDEX) ? std::string() : table::FormFileName(s.MINDEX, "." + s.INDEXTYPE);
+      base::IsBlank(s.MINDEX) ? std::string() : table::FormFileName(s.MINDEX, "." + s.INDEXTYPE);
   for (;;) {
     table::Status status = s.table.Open(table_name, index_name);
     if (status.ok()) return;

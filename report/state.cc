@@ -3,8 +3,8 @@
 
 namespace report {
 
-State::State(console::Console& console_in, table::Table& table_in)
-    : console(console_in), table(table_in) {
+State::State(console::Console& console_in, table::Table& table_in, files::FileSystem& files_in)
+    : console(console_in), table(table_in), files(files_in) {
   INDEXTYPE = std::string(IndexTypeOf(table.index_kind()));
   PROCNAME = std::string(ProcedureNameOf(table.index_kind()));
 }

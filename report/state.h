@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/console/console.h"
+#include "runtime/files/file_system.h"
 #include "runtime/table/table.h"
 
 namespace report {
@@ -17,10 +18,11 @@ namespace report {
 using TextList = std::vector<std::optional<std::string>>;
 
 struct State {
-  State(console::Console& console_in, table::Table& table_in);
+  State(console::Console& console_in, table::Table& table_in, files::FileSystem& files_in);
 
   console::Console& console;
   table::Table& table;
+  files::FileSystem& files;  // the current directory
 
   // --- constants, set once at start
   std::string VERSION = "Version 1.01";

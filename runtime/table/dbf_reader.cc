@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "runtime/base/text.h"
 #include "runtime/table/byte_reader.h"
 
 namespace table {
@@ -38,23 +39,18 @@ struct RawField {
   int high = 0;  // decimal-count byte
 };
 
-Status Corrupt(const File& file, const std::string& what) {
-  return Status::Corruption(file.name(), what);
-}
-
 // Name up to the first NUL or blank, at most 10 characters, upper case.
 std::string FieldNameOf(const unsigned char* p) {
   std::string name;
   for (int i = 0; i < 10 && p[i] != 0 && p[i] != ' '; ++i) {
-    // ASCII letters only: the bytes are code page 437, whatever the program's locale.
-    name += static_cast<char>(p[i] >= 'a' && p[i] <= 'z' ? p[i] - 'a' + 'A' : p[i]);
+    name += base::AsciiUpper(static_cast<char>(p[i]));
   }
   return name;
 }
 
-Status CheckField(const File& file, RawField& raw) {
+Status CheckField(const files::ReadFile& file, RawField& raw) {
   Field& f = raw.field;
-  if (f.name.empty()) return Corrupt(file, "field with an empty name");
+  if (f.name.empty()) return Status::Corruption(file.name(), "field with an empty name");
   switch (f.type) {
     case 'C':
       break;
@@ -62,28 +58,30 @@ Status CheckField(const File& file, RawField& raw) {
       f.type = 'N';
       [[fallthrough]];
     case 'N':
-      if (f.length < 1 || f.decimals >= f.length) return Corrupt(file, "bad numeric field size");
+      if (f.length < 1 || f.decimals >= f.length)
+        return Status::Corruption(file.name(), "bad numeric field size");
       break;
     case 'D':
-      if (f.length != 8) return Corrupt(file, "date field not 8 long");
+      if (f.length != 8) return Status::Corruption(file.name(), "date field not 8 long");
       break;
     case 'L':
-      if (f.length != 1) return Corrupt(file, "logical field not 1 long");
+      if (f.length != 1) return Status::Corruption(file.name(), "logical field not 1 long");
       break;
     case 'M':
-      if (f.length != 10) return Corrupt(file, "memo field not 10 long");
+      if (f.length != 10) return Status::Corruption(file.name(), "memo field not 10 long");
       break;
     default:
-      return Corrupt(file, "unknown field type");
+      return Status::Corruption(file.name(), "unknown field type");
   }
   return Status::Ok();
 }
 
 }  // namespace
 
-Status ReadDbfHeader(const File& file, DbfHeader* header) {
+Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
   unsigned char head[32];
-  if (!file.ReadAt(0, sizeof head, head)) return Corrupt(file, "file shorter than its header");
+  if (!file.ReadAt(0, sizeof head, head))
+    return Status::Corruption(file.name(), "file shorter than its header");
   ByteReader h(head, sizeof head);
   uint8_t version = 0, encrypted = 0;
   uint16_t header_length = 0, record_length = 0;
@@ -93,13 +91,16 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
   h.U16(8, &header_length);
   h.U16(10, &record_length);
   h.U8(15, &encrypted);
-  if (!KnownVersion(version)) return Corrupt(file, "unknown version byte");
-  if (encrypted == 1) return Corrupt(file, "encrypted table");
-  if (header_length < 32 + 32 + 1) return Corrupt(file, "header length too small");
-  if (header_length > file.size()) return Corrupt(file, "header length beyond the file");
+  if (!KnownVersion(version)) return Status::Corruption(file.name(), "unknown version byte");
+  if (encrypted == 1) return Status::Corruption(file.name(), "encrypted table");
+  if (header_length < 32 + 32 + 1)
+    return Status::Corruption(file.name(), "header length too small");
+  if (header_length > file.size())
+    return Status::Corruption(file.name(), "header length beyond the file");
 
   std::vector<unsigned char> bytes(header_length);
-  if (!file.ReadAt(0, bytes.size(), bytes.data())) return Corrupt(file, "header unreadable");
+  if (!file.ReadAt(0, bytes.size(), bytes.data()))
+    return Status::Corruption(file.name(), "header unreadable");
 
   // Descriptors until the 0x0D terminator, each wholly inside the header.
   std::vector<RawField> raw;
@@ -110,7 +111,8 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
       terminated = true;
       break;
     }
-    if (at + kDescriptor > header_length) return Corrupt(file, "descriptor runs past the header");
+    if (at + kDescriptor > header_length)
+      return Status::Corruption(file.name(), "descriptor runs past the header");
     const unsigned char* d = bytes.data() + at;
     RawField r;
     r.field.name = FieldNameOf(d);
@@ -122,8 +124,8 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
     raw.push_back(r);
     at += kDescriptor;
   }
-  if (!terminated) return Corrupt(file, "no field terminator inside the header");
-  if (raw.empty()) return Corrupt(file, "table without fields");
+  if (!terminated) return Status::Corruption(file.name(), "no field terminator inside the header");
+  if (raw.empty()) return Status::Corruption(file.name(), "table without fields");
 
   bool has_memo = false;
   for (RawField& r : raw) {
@@ -132,7 +134,7 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
     has_memo = has_memo || r.field.type == 'M';
   }
   if (has_memo && (version == 0xF5 || version == 0xFB)) {
-    return Corrupt(file, "memo fields in a format without a dBASE memo file");
+    return Status::Corruption(file.name(), "memo fields in a format without a dBASE memo file");
   }
 
   // Record length, first with the long-character-field extension, then without it.
@@ -150,9 +152,9 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
   } else if (total(false) == record_length) {
     extended = false;
   } else {
-    return Corrupt(file, "record length does not match the fields");
+    return Status::Corruption(file.name(), "record length does not match the fields");
   }
-  if (record_length < 2) return Corrupt(file, "record length too small");
+  if (record_length < 2) return Status::Corruption(file.name(), "record length too small");
 
   header->fields.clear();
   int offset = 1;
@@ -161,7 +163,7 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
     if (f.type == 'C') {
       f.length = extended && r.high != 0 ? r.low + 256 * r.high : r.low;
       f.decimals = 0;
-      if (f.length == 0) return Corrupt(file, "character field of length 0");
+      if (f.length == 0) return Status::Corruption(file.name(), "character field of length 0");
     }
     f.offset = offset;
     offset += f.length;
@@ -169,7 +171,8 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
   }
 
   uint64_t needed = header_length + static_cast<uint64_t>(count) * record_length;
-  if (needed > file.size()) return Corrupt(file, "record count beyond the end of the file");
+  if (needed > file.size())
+    return Status::Corruption(file.name(), "record count beyond the end of the file");
 
   header->version = version;
   header->record_count = count;
@@ -180,7 +183,7 @@ Status ReadDbfHeader(const File& file, DbfHeader* header) {
   return Status::Ok();
 }
 
-void RecordReader::Reset(const File* file, const DbfHeader& header) {
+void RecordReader::Reset(const files::ReadFile* file, const DbfHeader& header) {
   file_ = file;
   header_length_ = header.header_length;
   record_length_ = header.record_length;

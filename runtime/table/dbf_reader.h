@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table/file.h"
+#include "runtime/files/file_system.h"
 #include "runtime/table/status.h"
 #include "runtime/table/table.h"
 
@@ -27,21 +27,21 @@ struct DbfHeader {
 };
 
 // Reads and checks the header and the descriptors of `file`. Corruption names the file.
-Status ReadDbfHeader(const File& file, DbfHeader* header);
+Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header);
 
 // Records of an open table by number, each `record_length` bytes (deletion flag first).
 class RecordReader {
  public:
   static constexpr size_t kChunkBytes = 256 * 1024;
 
-  void Reset(const File* file, const DbfHeader& header);
+  void Reset(const files::ReadFile* file, const DbfHeader& header);
   // Points `*record` at record `recno` (1..record_count). With `ahead` the records after it are
   // read into the buffer too, for a walk in record-number order. The bytes stay valid until the
   // next call. Corruption when the file no longer holds the record.
   Status Read(uint32_t recno, bool ahead, const unsigned char** record);
 
  private:
-  const File* file_ = nullptr;
+  const files::ReadFile* file_ = nullptr;
   uint64_t header_length_ = 0;
   size_t record_length_ = 0;
   uint32_t record_count_ = 0;

@@ -8,11 +8,11 @@
 
 namespace table {
 
-Status DbtReader::Open(const std::string& name, bool dbase4) {
-  Status s = file_.Open(name);
-  if (!s.ok()) return s;
+Status DbtReader::Open(files::FileSystem& fs, const std::string& name, bool dbase4) {
+  Close();
+  if (int error = fs.Open(name, &file_); error != 0) return Status::OpenError(name, error);
   unsigned char head[512];
-  if (!file_.ReadAt(0, sizeof head, head)) {
+  if (!file_->ReadAt(0, sizeof head, head)) {
     return Status::Corruption(name, "memo file shorter than its header");
   }
   block_size_ = 512;
@@ -28,33 +28,33 @@ Status DbtReader::Open(const std::string& name, bool dbase4) {
 }
 
 void DbtReader::Close() {
-  file_.Close();
+  file_.reset();
   window_length_ = 0;
 }
 
 bool DbtReader::Fill(uint64_t offset, size_t want) {
   window_.resize(kWindow);
   window_start_ = offset;
-  window_length_ = file_.ReadSome(offset, std::min(want, kWindow), window_.data());
+  window_length_ = file_->ReadSome(offset, std::min(want, kWindow), window_.data());
   return window_length_ > 0;
 }
 
 Status DbtReader::Read(uint32_t block, std::string_view* text) {
   buffer_.clear();
   uint64_t start = static_cast<uint64_t>(block) * block_size_;
-  if (block < 1 || start >= file_.size()) {
-    return Status::Corruption(file_.name(), "memo block beyond the end of the memo file");
+  if (block < 1 || start >= file_->size()) {
+    return Status::Corruption(file_->name(), "memo block beyond the end of the memo file");
   }
   // The window serves the memo when it holds its start (and the 8 bytes of a dBASE IV mark, unless
   // the file ends sooner). A memo that follows the last one read, as in a walk in record order,
   // reads a whole window ahead; any other reads one block, so that a walk in index order copies
   // no more than it needs.
   const uint64_t window_end = window_start_ + window_length_;
-  const uint64_t head_end = std::min<uint64_t>(start + 8, file_.size());
+  const uint64_t head_end = std::min<uint64_t>(start + 8, file_->size());
   if (window_length_ == 0 || start < window_start_ || head_end > window_end) {
     Fill(start, start == next_sequential_ ? kWindow : block_size_);
   }
-  uint64_t limit = file_.size();  // the text ends at the end of the file at the latest
+  uint64_t limit = file_->size();  // the text ends at the end of the file at the latest
   uint64_t at = start;
   const unsigned char* head =
       reinterpret_cast<const unsigned char*>(window_.data() + (start - window_start_));
@@ -75,7 +75,7 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
         end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - piece) : usable;
     if (taken > kMaxText - buffer_.size()) {
       buffer_.clear();
-      return Status::Corruption(file_.name(), "memo text longer than any memo");
+      return Status::Corruption(file_->name(), "memo text longer than any memo");
     }
     buffer_.append(piece, taken);
     at += taken;

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/table/file.h"
+#include "runtime/files/file_system.h"
 #include "runtime/table/status.h"
 
 namespace table {
@@ -22,8 +23,9 @@ class DbtReader {
   // without end marks cannot take the program's memory. A longer text is a corrupt memo file.
   static constexpr size_t kMaxText = 64 * 1024 * 1024;
 
-  // Opens the memo file; `dbase4` when the table's version byte says dBASE IV memo blocks.
-  Status Open(const std::string& name, bool dbase4);
+  // Opens the memo file `name` of `fs`; `dbase4` when the table's version byte says dBASE IV
+  // memo blocks. OpenError, or Corruption when its header is short or names a bad block size.
+  Status Open(files::FileSystem& fs, const std::string& name, bool dbase4);
   void Close();
 
   // Reads the memo starting at `block` into a buffer kept by the reader; `*text` views it until
@@ -35,7 +37,7 @@ class DbtReader {
   // Reads up to `want` bytes at `offset` into the window; false when none could be read.
   bool Fill(uint64_t offset, size_t want);
 
-  File file_;
+  std::unique_ptr<files::ReadFile> file_;
   uint32_t block_size_ = 512;
   std::string buffer_;
   std::vector<char> window_;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "runtime/base/text.h"
 #include "runtime/table/dbf_reader.h"
 #include "runtime/table/dbt_reader.h"
-#include "runtime/table/file.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/index_cursor.h"
 
@@ -16,10 +16,12 @@ namespace {
 
 // Opens `formed` as the directory spells it; a name the directory does not hold fails as a
 // missing file would, and so does any name with a '/' (it names no file of this directory).
-Status OpenByName(const std::string& formed, File* file) {
-  std::optional<std::string> found = FindFile(formed);
+Status OpenByName(files::FileSystem& fs, const std::string& formed,
+                  std::unique_ptr<files::ReadFile>* file) {
+  std::optional<std::string> found = fs.Find(formed);
   if (!found) return Status::OpenError(formed, ENOENT);
-  return file->Open(*found);
+  if (int error = fs.Open(*found, file); error != 0) return Status::OpenError(*found, error);
+  return Status::Ok();
 }
 
 std::string MemoName(const std::string& dbf_name) {
@@ -28,16 +30,13 @@ std::string MemoName(const std::string& dbf_name) {
   return base + ".DBT";
 }
 
-// ASCII letters only, as the field names were read (file_names.cc does the same).
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 std::string_view IndexExtension(IndexKind kind) { return kind == IndexKind::kNtx ? "NTX" : "NDX"; }
 
 class Table::Impl {
  public:
-  explicit Impl(IndexKind kind) : kind_(kind) {}
+  Impl(IndexKind kind, files::FileSystem& fs) : kind_(kind), fs_(fs) {}
 
   Status Open(std::string_view name, std::string_view index_name);
   void Close();
@@ -53,7 +52,8 @@ class Table::Impl {
   }
 
   IndexKind kind_;
-  File dbf_;
+  files::FileSystem& fs_;
+  std::unique_ptr<files::ReadFile> dbf_;
   DbtReader dbt_;
   DbfHeader header_;
   RecordReader records_;
@@ -69,52 +69,47 @@ class Table::Impl {
 
 namespace {
 
+// Field names are compared without regard to case, trailing blanks not counting.
 uint32_t HashName(std::string_view name) {
   uint32_t h = 2166136261u;
-  size_t end = name.find_last_not_of(' ');
-  name = end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
-  for (char c : name) h = (h ^ static_cast<unsigned char>(Upper(c))) * 16777619u;
+  for (char c : base::TrimRight(name)) {
+    h = (h ^ static_cast<unsigned char>(base::AsciiUpper(c))) * 16777619u;
+  }
   return h;
 }
 
 bool SameName(std::string_view stored, std::string_view asked) {
-  size_t end = asked.find_last_not_of(' ');
-  asked = end == std::string_view::npos ? std::string_view() : asked.substr(0, end + 1);
-  if (stored.size() != asked.size()) return false;
-  for (size_t i = 0; i < stored.size(); ++i) {
-    if (stored[i] != Upper(asked[i])) return false;
-  }
-  return true;
+  return base::EqualNoCase(stored, base::TrimRight(asked));
 }
 
 }  // namespace
 
 Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
-  Status s = OpenByName(FormFileName(name, ".DBF"), &dbf_);
+  Status s = OpenByName(fs_, FormFileName(name, ".DBF"), &dbf_);
   if (!s.ok()) return s;
-  s = ReadDbfHeader(dbf_, &header_);
+  s = ReadDbfHeader(*dbf_, &header_);
   if (!s.ok()) return s;
   if (header_.has_memo) {
-    std::string memo = MemoName(dbf_.name());
-    std::optional<std::string> found = FindFile(memo);
+    std::string memo = MemoName(dbf_->name());
+    std::optional<std::string> found = fs_.Find(memo);
     if (!found) return Status::OpenError(memo, ENOENT);
-    s = dbt_.Open(*found, header_.dbase4_memo);
+    s = dbt_.Open(fs_, *found, header_.dbase4_memo);
     if (!s.ok()) return s;
   }
-  if (index_name.find_first_not_of(' ') != std::string_view::npos) {
-    auto file = std::make_unique<File>();
+  if (!base::IsBlank(index_name)) {
+    std::unique_ptr<files::ReadFile> file;
     std::string extension(".");
     extension += IndexExtension(kind_);
-    s = OpenByName(FormFileName(index_name, extension), file.get());
+    s = OpenByName(fs_, FormFileName(index_name, extension), &file);
     if (!s.ok()) return s;
-    s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), header_.record_count, &index_)
-                                 : OpenNdxCursor(std::move(file), header_.record_count, &index_);
+    s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), &index_)
+                                 : OpenNdxCursor(std::move(file), &index_);
     if (!s.ok()) return s;
   }
   // In index order the records are read one at a time at random places: through a mapping of
   // the table when the system gives one, instead of one read per record.
-  if (index_) dbf_.Map();
-  records_.Reset(&dbf_, header_);
+  if (index_) dbf_->Map();
+  records_.Reset(dbf_.get(), header_);
   blank_.assign(header_.record_length, ' ');
 
   size_t slots = 16;
@@ -136,7 +131,7 @@ void Table::Impl::Close() {
   open_ = false;
   index_.reset();
   dbt_.Close();
-  dbf_.Close();
+  dbf_.reset();
   header_ = DbfHeader();
   blank_.clear();
   name_slots_.clear();
@@ -151,6 +146,9 @@ Status Table::Impl::Advance(bool first) {
     if (index_) {
       bool at_end = false;
       Status s = index_->Next(&next, &at_end);
+      if (s.ok() && !at_end && (next < 1 || next > header_.record_count)) {
+        s = Status::Corruption(index_->file().name(), "record number outside the table");
+      }
       if (!s.ok() || at_end) {
         SetEnd();
         return s;
@@ -204,13 +202,14 @@ Status Table::Impl::GetValue(int n, Value* out) {
   out->text = std::string_view();
   uint32_t block = 0;
   if (!ParseMemoBlock(bytes, &block)) {
-    return Status::Corruption(dbf_.name(), "memo field holds no block number");
+    return Status::Corruption(dbf_->name(), "memo field holds no block number");
   }
   if (block == 0) return Status::Ok();
   return dbt_.Read(block, &out->text);
 }
 
-Table::Table(IndexKind kind) : kind_(kind), impl_(std::make_unique<Impl>(kind)) {}
+Table::Table(IndexKind kind, files::FileSystem& fs)
+    : kind_(kind), impl_(std::make_unique<Impl>(kind, fs)) {}
 Table::~Table() = default;
 
 Status Table::Open(std::string_view name, std::string_view index_name) {

@@ -14,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/files/file_system.h"
 #include "runtime/table/status.h"
 
 namespace table {
 
 enum class IndexKind { kNtx, kNdx };
 
-// "NTX" or "NDX".
+// "NTX" or "NDX": the index files' extension, without its dot.
 std::string_view IndexExtension(IndexKind kind);
 
 struct Field {
@@ -42,7 +43,8 @@ struct Value {
 
 class Table {
  public:
-  explicit Table(IndexKind kind);
+  // Tables, memo files and indexes are the files of `fs`, which outlives the table.
+  Table(IndexKind kind, files::FileSystem& fs);
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;

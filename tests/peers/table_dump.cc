@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/files/posix_file_system.h"
 #include "runtime/table/table.h"
 
 namespace {
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: table_dump [--ntx|--ndx] [--all] TABLE [INDEX]\n");
     return 2;
   }
-  table::Table t(kind);
+  files::PosixFileSystem files;
+  table::Table t(kind, files);
   t.SetDeletedHidden(!all);
   table::Status s = t.Open(names[0], names.size() > 1 ? names[1] : "");
   if (!s.ok()) return Fail(s);

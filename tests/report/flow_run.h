@@ -13,6 +13,7 @@
 #include "runtime/console/errors.h"
 #include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
 
 namespace flow_test {
@@ -31,7 +32,8 @@ class HookedTerminal : public console::MemoryTerminal {
 };
 
 struct FlowRun {
-  explicit FlowRun(table::IndexKind kind);
+  // A run in the current directory on disk, or in `memory` when it is given (it outlives the run).
+  explicit FlowRun(table::IndexKind kind, files::MemoryFileSystem* memory = nullptr);
 
   // Runs the main procedure to its end; the ending is kept in `end`.
   void Run();
@@ -47,6 +49,7 @@ struct FlowRun {
   HookedTerminal terminal;
   console::MemoryPrinter* printer;  // owned by `console`
   std::unique_ptr<console::Console> console;
+  files::FileSystem& files;
   table::Table table;
   report::State state;
   bool ended = false;

@@ -34,8 +34,12 @@ std::unique_ptr<console::Console> MakeConsole(console::Terminal& terminal,
 
 }  // namespace
 
-FlowRun::FlowRun(table::IndexKind kind)
-    : console(MakeConsole(terminal, &printer)), table(kind), state(*console, table) {}
+FlowRun::FlowRun(table::IndexKind kind, files::MemoryFileSystem* memory)
+    : console(MakeConsole(terminal, &printer)),
+      files(memory != nullptr ? static_cast<files::FileSystem&>(*memory)
+                              : fixtures::CurrentDirectory()),
+      table(kind, files),
+      state(*console, table, files) {}
 
 void FlowRun::Run() {
   RunStep([](report::State& s) { report::RunMain(s); });

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "report/mem_file.h"
 #include "report/procedures.h"
 #include "runtime/console/keys.h"
 #include "runtime/table/file_names.h"
+#include "runtime/table/mem_file.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -88,7 +88,7 @@ TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
   fixtures::ScratchDir dir;
   flow_test::WriteSmallTable("CUST");
   flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
-  const std::string saved = report::mem::FormatTextRecords(
+  const std::string saved = table::mem::FormatTextRecords(
       {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "BYNAME  "}});
   fixtures::WriteBytes("ZEP.MEM", saved);
   FlowRun run(GetParam());
@@ -104,7 +104,7 @@ TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
 TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
   fixtures::ScratchDir dir;
   fixtures::WriteBytes("ZEP.MEM",
-                       report::mem::FormatTextRecords(
+                       table::mem::FormatTextRecords(
                            {{"MS_ALL", "N"}, {"MS_DBF", "AB"}, {"MS_INDEX", "ABCDEFGHIJKL"}}));
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
@@ -121,7 +121,7 @@ TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
 
 TEST_P(MainFlowTest, AnEmptyRememberedNameGivesAnEightWideField) {
   fixtures::ScratchDir dir;
-  fixtures::WriteBytes("ZEP.MEM", report::mem::FormatTextRecords(
+  fixtures::WriteBytes("ZEP.MEM", table::mem::FormatTextRecords(
                                       {{"MS_ALL", "Y"}, {"MS_DBF", ""}, {"MS_INDEX", ""}}));
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
@@ -210,14 +210,14 @@ TEST_P(MainFlowTest, FailedOpenAnsweredNEndsWithStatusOneAndSavesNothing) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 1);
   EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, open error CUST.DBT (2)");
-  EXPECT_FALSE(table::FileExists("ZEP.MEM"));
+  EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
 }
 
 TEST_P(MainFlowTest, RememberedIndexThatHasGoneIsMetAtTheOpen) {
   fixtures::ScratchDir dir;
   flow_test::WriteSmallTable("CUST");
   fixtures::WriteBytes("ZEP.MEM",
-                       report::mem::FormatTextRecords(
+                       table::mem::FormatTextRecords(
                            {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "GONE    "}}));
   FlowRun run(GetParam());
   run.terminal.AddKeys({console::key::kF8, 'N'});
@@ -238,7 +238,7 @@ TEST_P(MainFlowTest, DamagedTableEndsWithTheCorruptFileLine) {
   EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, corrupt file CUST.DBF");
   const console::Frame& last = run.terminal.LastFrame();
   EXPECT_EQ(Trimmed(last, 0), run.end.message);
-  EXPECT_FALSE(table::FileExists("ZEP.MEM"));
+  EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
 }
 
 TEST_P(MainFlowTest, AllFieldsTakesAtMostFiftyFields) {

@@ -299,7 +299,7 @@ TEST_F(PrintRunTest, ADamagedMemoReferenceIsACorruptFileStop) {
     return static_cast<unsigned char>(dbf[at]) | static_cast<unsigned char>(dbf[at + 1]) << 8;
   };
   size_t header = u16(8), record = u16(10);
-  table::Table probe(table::IndexKind::kNtx);
+  table::Table probe(table::IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(probe.Open("ALL", "").ok());
   size_t memo_offset = static_cast<size_t>(probe.fields()[4].offset);
   probe.Close();

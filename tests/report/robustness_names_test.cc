@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "report/mem_file.h"
 #include "runtime/console/keys.h"
 #include "runtime/table/file_names.h"
+#include "runtime/table/mem_file.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -42,7 +42,7 @@ class NestedDir {
 };
 
 std::string Remembered(const std::string& dbf, const std::string& index, const std::string& all) {
-  return report::mem::FormatTextRecords({{"MS_ALL", all}, {"MS_DBF", dbf}, {"MS_INDEX", index}});
+  return table::mem::FormatTextRecords({{"MS_ALL", all}, {"MS_DBF", dbf}, {"MS_INDEX", index}});
 }
 
 // Typed names that reach out of the current directory name no file there: "File not found."
@@ -60,7 +60,7 @@ TEST(RobustNamesTest, TypedNamesOutsideTheDirectoryAreNotFound) {
     EXPECT_NE(run.FrameWithText(kNotFound), nullptr) << typed;
     EXPECT_EQ(run.FrameWith(10, "Total records"), nullptr) << typed;
     EXPECT_EQ(run.printer->opens, 0) << typed;
-    EXPECT_FALSE(table::FileExists("ZEP.MEM")) << typed;
+    EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM")) << typed;
   }
 }
 
@@ -163,7 +163,7 @@ TEST(RobustNamesTest, TwoHundredCharactersTyped) {
   const console::Frame* box = run.FrameWithText(kNotFound);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->RowText(4).substr(24, 9), "AAAAAAAA ");
-  EXPECT_FALSE(table::FileExists("ZEP.MEM"));
+  EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
 }
 
 // A remembered name of 200 characters keeps its length: its field runs to the screen's edge and

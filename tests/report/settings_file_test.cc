@@ -1,7 +1,5 @@
 // The settings file on disk: the exact bytes written, what is read back, the defaults that mend a
 // damaged file, and saves that fail without harming the old file.
-#include "report/settings_file.h"
-
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -221,34 +219,26 @@ TEST_F(SettingsFileTest, AFailedWriteRetriedWithYSucceeds) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
-int failing_renames = 0;
-int FailingRename(const char* from, const char* to) {
-  if (failing_renames > 0) {
-    --failing_renames;
-    errno = EIO;
-    return -1;
-  }
-  return std::rename(from, to);
-}
-
-TEST_F(SettingsFileTest, AFailedRenameKeepsTheOldFileAndRemovesTheTemporaryOne) {
+TEST(SettingsFileInMemoryTest, AFailedReplaceKeepsTheOldFileUntilARetrySucceeds) {
+  files::MemoryFileSystem memory;
   const std::string old = Text("MS_DBF", "OLDTABLE") + "\x1a";
-  fixtures::WriteBytes("ZEP.MEM", old);
-  settings_testing::SetRename(&FailingRename);
-  failing_renames = 1;
+  memory.Put("ZEP.MEM", old);
+  memory.replace_error = EIO;
+  flow_test::FlowRun run(table::IndexKind::kNtx, &memory);
   run.terminal.on_key = [&](int key) {
-    if (key == 'Y') {
-      EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), old);  // at the prompt: nothing lost yet
-      EXPECT_TRUE(TempFiles().empty());
-    }
+    if (key != 'Y') return;
+    EXPECT_EQ(memory.Get("ZEP.MEM"), old);  // at the prompt: nothing lost yet
+    memory.replace_error = 0;
   };
   run.terminal.AddKeys({'Y'});
-  Save("CUST    ", "        ", "Y");
-  settings_testing::SetRename(nullptr);
+  run.state.MS_DBF = "CUST    ";
+  run.state.MS_INDEX = "        ";
+  run.state.MS_ALL = "Y";
+  EXPECT_FALSE(run.RunStep([](State& s) { SaveSettings(s); }));
   EXPECT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)),
             nullptr);
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
-  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(memory.Get("ZEP.MEM"), kExample);
+  EXPECT_EQ(memory.List("*"), std::vector<std::string>{"ZEP.MEM"});
 }
 
 TEST_F(SettingsFileTest, ADirectoryInTheWayIsAnOpenError) {

@@ -48,7 +48,7 @@ TEST_P(CutShortTest, GoneRecordsAreCorruptionAndTheOthersReadAsWritten) {
   const CutCase& c = GetParam();
   fixtures::ScratchDir dir;
   WriteFiles();
-  Table t(c.kind);
+  Table t(c.kind, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("T", c.index).ok());
   // Records from 252 on (byte 65 + 251 * 16 = 4081 onward) lose their bytes; the later pages are
   // gone from the file altogether.

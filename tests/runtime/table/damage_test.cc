@@ -77,7 +77,7 @@ TEST_P(DamageTest, GivesItsError) {
   fixtures::ScratchDir dir;
   Files files = WriteAll();
   c.damage(files);
-  Table t(c.kind);
+  Table t(c.kind, fixtures::CurrentDirectory());
   Status s = t.Open("T", c.with_index ? "T" : "");
   for (int guard = 0; s.ok() && !t.Eof() && guard < 10 * kRecords; ++guard) {
     table::Value v;
@@ -255,7 +255,7 @@ TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
   ndx.replace(24, 1, "A");
   for (uint32_t p = 1; p + 1 < pages; ++p) ndx.replace(512 * p + 4, 4, fixtures::U32(p + 1));
   fixtures::WriteBytes("T.NDX", ndx);
-  Table t(IndexKind::kNdx);
+  Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
   Status s = t.Open("T", "T");
   EXPECT_TRUE(s.IsCorruption()) << s.what();
   EXPECT_EQ(s.file(), "T.NDX");

@@ -56,7 +56,7 @@ TEST_P(IndexOrderTest, WalksInKeyOrderPassingOverDeleted) {
   fixtures::IndexLayout layout = WriteIndex(c.kind, index, keys, c.per_page);
   EXPECT_GE(layout.levels, c.min_levels);
 
-  Table t(c.kind);
+  Table t(c.kind, fixtures::CurrentDirectory());
   Status s = t.Open("DATA", "data ");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(t.IndexKey(), "KEY");
@@ -85,7 +85,7 @@ TEST(IndexTest, EmptyIndexes) {
     fixtures::ScratchDir dir;
     fixtures::WriteTable("E.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
     WriteIndex(kind, kind == IndexKind::kNtx ? "E.NTX" : "E.NDX", {}, 0);
-    Table t(kind);
+    Table t(kind, fixtures::CurrentDirectory());
     Status s = t.Open("E", "E");
     ASSERT_TRUE(s.ok()) << s.what();
     EXPECT_TRUE(t.Eof());
@@ -97,7 +97,7 @@ TEST(IndexTest, AllIndexedRecordsDeleted) {
   fixtures::ScratchDir dir;
   fixtures::WriteTable("D.DBF", {{"A", 'C', 1}}, {{true, {"a"}}, {true, {"b"}}});
   fixtures::WriteNdx("D.NDX", "A", 1, {{"a", 1}, {"b", 2}});
-  Table t(IndexKind::kNdx);
+  Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("D", "D").ok());
   EXPECT_TRUE(t.Eof());
 }
@@ -106,7 +106,7 @@ TEST(IndexTest, NtxExpressionKeptAsStored) {
   fixtures::ScratchDir dir;
   fixtures::WriteTable("X.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
   fixtures::WriteNtx("X.NTX", "upper(name)+dtos(when)   ", 10, {{"a", 1}});
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("X", "X.NTX").ok());
   EXPECT_EQ(t.IndexKey(), "upper(name)+dtos(when)");
   EXPECT_FALSE(t.Eof());
@@ -116,7 +116,7 @@ TEST(IndexTest, IndexOfTheOtherKindIsNotLookedFor) {
   fixtures::ScratchDir dir;
   fixtures::WriteTable("Y.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
   fixtures::WriteNdx("Y.NDX", "A", 1, {{"a", 1}});
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   Status s = t.Open("Y", "Y");
   EXPECT_TRUE(s.IsOpenError());
   EXPECT_EQ(s.file(), "Y.NTX");

@@ -34,7 +34,7 @@ TEST(TableTest, ReadsEveryFieldType) {
                         {"NOTE", 'M', 10}},
                        {{false, {"Smith", "-12.50", "3.5", "20240131", "T", "first memo"}},
                         {false, {"", "", "", "", "", ""}}});
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   Status s = t.Open("types", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(t.RecordCount(), 2u);
@@ -74,7 +74,7 @@ TEST(TableTest, FieldNamesAndLookups) {
   for (int i = 1; i <= 60; ++i) fields.push_back({"f" + std::to_string(i), 'C', 2});
   fields.push_back({"F1", 'N', 3});  // a duplicate name: the first one wins
   fixtures::WriteTable("MANY.DBF", fields, {});
-  Table t(IndexKind::kNdx);
+  Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("MANY", "   ").ok());
   EXPECT_EQ(t.FieldName(1), "F1");
   EXPECT_EQ(t.FieldName(60), "F60");
@@ -108,7 +108,7 @@ TEST_P(DeletedTest, NaturalOrder) {
   std::vector<Row> rows;
   for (bool d : GetParam().deleted) rows.push_back({d, {"x"}});
   fixtures::WriteTable("DEL.DBF", {{"A", 'C', 1}}, rows);
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   t.SetDeletedHidden(GetParam().hidden);
   ASSERT_TRUE(t.Open("DEL", "").ok());
   Status s = Status::Ok();
@@ -134,7 +134,7 @@ TEST(TableTest, OnlyAsteriskDeletesAndEndMarkInDataIsData) {
   fixtures::PatchBytes("FLAG.DBF", 67, "D");
   fixtures::PatchBytes("FLAG.DBF", 69, "*\x1A");
   fixtures::PatchBytes("FLAG.DBF", 72, "\x1A");
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("FLAG", "").ok());
   Status s = Status::Ok();
   EXPECT_EQ(table_test::Walk(t, 1, &s), (std::vector<std::string>{"a", "b", "\x1A"}));
@@ -146,7 +146,7 @@ TEST(TableTest, ManyRecordsCrossTheReadBuffer) {
   std::vector<Row> rows;
   for (int i = 1; i <= 3000; ++i) rows.push_back({i % 5 == 0, {std::to_string(i)}});
   fixtures::WriteTable("BIG.DBF", {{"N", 'N', 100}}, rows);  // 101-byte records, several chunks
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("BIG", "").ok());
   Status s = Status::Ok();
   std::vector<std::string> got = table_test::Walk(t, 1, &s);
@@ -161,7 +161,7 @@ TEST(TableTest, LongCharacterFields) {
   long_text += "end";
   fixtures::WriteTable("LONG.DBF", {{"BIG", 'C', 600}, {"TAIL", 'C', 2}},
                        {{false, {long_text, "zz"}}});
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("LONG", "").ok());
   EXPECT_EQ(t.fields()[0].length, 600);
   EXPECT_EQ(t.fields()[0].decimals, 0);
@@ -175,7 +175,7 @@ TEST(TableTest, CharacterDecimalsIgnoredWhenRecordLengthSaysSo) {
   // A non-zero decimal byte on a C field, with a record length that fits only without the
   // extension: the extension is dropped for the whole table.
   fixtures::PatchBytes("FALL.DBF", 32 + 17, std::string(1, '\x02'));
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   Status s = t.Open("FALL", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(t.fields()[0].length, 5);
@@ -192,7 +192,7 @@ TEST(TableTest, Memos) {
   fixtures::WriteTable(
       "MEMO.DBF", {{"ID", 'N', 2}, {"NOTE", 'M', 10}},
       {{false, {"1", ""}}, {false, {"2", multi}}, {false, {"3", huge}}, {false, {"4", "short"}}});
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("MEMO", "").ok());
   EXPECT_EQ(Text(t, "NOTE"), "");
   ASSERT_TRUE(t.Skip().ok());
@@ -208,7 +208,7 @@ TEST(TableTest, MemoWithoutTerminatorEndsAtEndOfFile) {
   fixtures::WriteTable("OPEN.DBF", {{"NOTE", 'M', 10}}, {{false, {"abc"}}});
   std::string dbt = fixtures::ReadBytes("OPEN.DBT").substr(0, 512) + "no end mark here";
   fixtures::WriteBytes("OPEN.DBT", dbt);
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("OPEN", "").ok());
   EXPECT_EQ(Text(t, "NOTE"), "no end mark here");
 }
@@ -222,7 +222,7 @@ TEST(TableTest, MemoFieldFormsOfNoMemo) {
   fixtures::PatchBytes("FORMS.DBF", field(2), "0000000001");
   fixtures::PatchBytes("FORMS.DBF", field(3), std::string(10, '\0'));
   fixtures::PatchBytes("FORMS.DBF", field(4), "         0");
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("FORMS", "").ok());
   Status s = Status::Ok();
   EXPECT_EQ(table_test::Walk(t, 1, &s), (std::vector<std::string>{"one", "one", "", ""}));
@@ -243,7 +243,7 @@ TEST(TableTest, DbaseFourMemoBlockHeader) {
   block2.resize(512, '\0');
   fixtures::WriteBytes("IV.DBT", dbt + block1 + block2);
   fixtures::PatchBytes("IV.DBF", 0, "\x8B");
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   Status s = t.Open("IV", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(Text(t, "NOTE"), "hello world");
@@ -255,7 +255,7 @@ TEST(TableTest, ReopenClosesTheFirstTable) {
   fixtures::ScratchDir dir;
   fixtures::WriteTable("ONE.DBF", {{"A", 'C', 3}}, {{false, {"one"}}});
   fixtures::WriteTable("two.dbf", {{"B", 'C', 3}}, {{false, {"two"}}, {false, {"2"}}});
-  Table t(IndexKind::kNtx);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("ONE", "").ok());
   ASSERT_TRUE(t.Open("TWO", "").ok());  // found without regard to case
   EXPECT_EQ(t.FieldName(1), "B");

@@ -1,0 +1,78 @@
+// The files of the program's working directory, behind one interface: a real side on POSIX
+// (posix_file_system.h) and an in-memory side for tests and fuzzers (memory_file_system.h).
+// Names are matched without regard to case (the exact spelling first); only plain files that are
+// not hidden count; a name holding '/' or NUL names no file of the directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// A file opened read-only, read by position.
+class ReadFile {
+ public:
+  virtual ~ReadFile() = default;
+
+  // The name as it was opened.
+  virtual const std::string& name() const = 0;
+  // The size when it was opened.
+  virtual uint64_t size() const = 0;
+  // Reads up to `length` bytes at `offset` into `out`; returns how many were read (0 at or past
+  // the end, or when reading fails).
+  virtual size_t ReadSome(uint64_t offset, size_t length, void* out) const = 0;
+  // Reads exactly `length` bytes at `offset`; false when the file does not hold them all.
+  bool ReadAt(uint64_t offset, size_t length, void* out) const {
+    if (offset > size() || size() - offset < length) return false;
+    return ReadSome(offset, length, out) == length;
+  }
+
+  // Maps the whole file read-only, for reads at random places that would otherwise cost one
+  // system call each; false when it cannot be mapped (reads then go through ReadSome).
+  virtual bool Map() = 0;
+  virtual bool mapped() const = 0;
+  // Copies `length` bytes at `offset` from the mapping; false when the file does not hold them,
+  // also when it was cut short after it was opened (never a crash).
+  virtual bool CopyMapped(uint64_t offset, size_t length, void* out) const = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens the plain file `name` read-only. Returns 0, or the errno of the failure (EISDIR or
+  // EINVAL when it is not a plain file).
+  virtual int Open(const std::string& name, std::unique_ptr<ReadFile>* file) = 0;
+
+  // Replaces the file `name` with `content` as one step: a failure (a full disk) leaves the old
+  // file as it was, and no partial file is left behind. An existing file that may not be written
+  // is refused. Returns 0, or the errno of the failure.
+  virtual int Replace(const std::string& name, std::string_view content) = 0;
+
+  // The directory's spelling of the plain, non-hidden file `name`: the exact spelling first,
+  // then one that differs only in the case of ASCII letters; nothing when there is none.
+  std::optional<std::string> Find(std::string_view name);
+
+  // The plain, non-hidden files whose names match `pattern` ('*' any rest, '?' any one
+  // character, letters without regard to case), in directory order, spelled as the directory
+  // holds them.
+  std::vector<std::string> List(std::string_view pattern);
+
+ protected:
+  // True when `name` is a plain file (a link to one counts).
+  virtual bool IsPlainFile(const std::string& name) = 0;
+  // Calls `visit` with each entry name of the directory, in directory order, until it answers
+  // false.
+  virtual void EachName(const std::function<bool(const std::string&)>& visit) = 0;
+};
+
+// True when `name` matches `pattern` as FileSystem::List matches.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+}  // namespace files

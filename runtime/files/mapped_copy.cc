@@ -1,0 +1,84 @@
+// The bus-fault guard of mapped copies. A copy runs with a jump buffer set; the handler jumps back
+// when the fault lies inside the mapping being copied from, and passes every other bus error on
+// to whatever handled it before.
+//
+// What makes the handler safe to run: it reads only thread-local variables of the initial-exec
+// model (a fixed offset from the thread pointer, no call to allocate them) and calls only
+// siglongjmp. The build refuses to make this library anything but static (CMakeLists.txt), where
+// that model always holds. The variables are thread-local, so each thread's fault jumps back into
+// its own copy. They are volatile and fenced: the copy never reads them, so the compiler would
+// otherwise drop the stores around it.
+#include "runtime/files/mapped_copy.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+
+namespace files {
+namespace {
+
+#define ZEP_SIGNAL_SAFE_TLS thread_local __attribute__((tls_model("initial-exec")))
+
+ZEP_SIGNAL_SAFE_TLS sigjmp_buf* volatile bus_jump = nullptr;
+ZEP_SIGNAL_SAFE_TLS const unsigned char* volatile bus_begin = nullptr;
+ZEP_SIGNAL_SAFE_TLS const unsigned char* volatile bus_end = nullptr;
+struct sigaction previous_bus;
+
+extern "C" void OnBus(int signal_number, siginfo_t* info, void* context) {
+  sigjmp_buf* jump = bus_jump;
+  const unsigned char* at = static_cast<const unsigned char*>(info->si_addr);
+  if (jump != nullptr && info->si_code > 0 && at >= bus_begin && at < bus_end) {
+    siglongjmp(*jump, 1);
+  }
+  // Any other bus error goes where it went before this handler was installed.
+  if (previous_bus.sa_flags & SA_SIGINFO) {
+    previous_bus.sa_sigaction(signal_number, info, context);
+  } else if (previous_bus.sa_handler == SIG_IGN) {
+    return;
+  } else if (previous_bus.sa_handler != SIG_DFL) {
+    previous_bus.sa_handler(signal_number);
+  } else {
+    // The default action: a fault recurs on return, a signal that was sent is sent again.
+    signal(SIGBUS, SIG_DFL);
+    if (info->si_code <= 0) raise(SIGBUS);
+  }
+}
+
+}  // namespace
+
+void CatchBusFaults() {
+  static const bool installed = [] {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = OnBus;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;  // no mask to restore after the jump
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGBUS, &action, &previous_bus) == 0;
+  }();
+  (void)installed;
+}
+
+bool GuardedCopy(const unsigned char* map, uint64_t map_size, uint64_t offset, size_t length,
+                 void* out) {
+  if (map == nullptr || offset > map_size || map_size - offset < length) return false;
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) {
+    bus_jump = nullptr;
+    return false;
+  }
+  // The whole mapping, up to the end of its last page: a wide load may start below `offset`.
+  static const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  bus_begin = map;
+  bus_end = map + map_size + page_size;
+  bus_jump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(out, map + offset, length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  bus_jump = nullptr;
+  return true;
+}
+
+}  // namespace files

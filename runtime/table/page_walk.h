@@ -1,0 +1,103 @@
+// The scaffolding that the NTX and NDX walks share: the index file, its key expression, the path
+// of pages from the root to the page being walked, and the set of pages entered in this walk.
+// Internal to the index cursors.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "runtime/table/byte_reader.h"
+#include "runtime/table/index_cursor.h"
+
+namespace table {
+
+// One bit per page of an index file, for pages already entered.
+class PageSet {
+ public:
+  void Reset(uint64_t pages) { bits_.assign(static_cast<size_t>((pages + 63) / 64), 0); }
+  // Marks `page`; false when it was marked already (or lies outside the set).
+  bool Insert(uint64_t page) {
+    size_t word = static_cast<size_t>(page / 64);
+    if (word >= bits_.size()) return false;
+    uint64_t bit = uint64_t{1} << (page % 64);
+    if (bits_[word] & bit) return false;
+    bits_[word] |= bit;
+    return true;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
+
+// `Frame` is the walk's own record of a page on the path; it holds the page's bytes in a
+// std::array member `page`, whose size is the index's page size.
+template <typename Frame>
+class PageWalk : public IndexCursor {
+ public:
+  explicit PageWalk(std::unique_ptr<files::ReadFile> file) : file_(std::move(file)) {}
+
+  const std::string& key_expression() const override { return expression_; }
+  const files::ReadFile& file() const override { return *file_; }
+
+ protected:
+  static constexpr uint64_t kPage = std::tuple_size_v<decltype(Frame::page)>;
+
+  // Reads the header page into `head`; Corruption when the file is shorter than two pages.
+  Status ReadHeaderPage(unsigned char* head) {
+    if (file_->size() < 2 * kPage || !file_->ReadAt(0, kPage, head)) {
+      return Status::Corruption(file_->name(), "index shorter than two pages");
+    }
+    return Status::Ok();
+  }
+
+  // Begins a walk: an empty path and no page entered yet.
+  void Restart() {
+    path_.clear();
+    path_.reserve(kMaxDepth);
+    entered_.Reset(file_->size() / kPage + 1);
+  }
+
+  // Reads the page at byte `offset`, which the caller has checked to be a page of the file, onto
+  // the path. Corruption when the path is as deep as a tree may be, or the page was entered
+  // before in this walk (a tree reaches each page once: a loop or a shared page otherwise).
+  Status Enter(uint64_t offset) {
+    if (static_cast<int>(path_.size()) >= kMaxDepth) {
+      return Status::Corruption(file_->name(), "index tree too deep");
+    }
+    if (!entered_.Insert(offset / kPage)) {
+      return Status::Corruption(file_->name(), "index page reached twice");
+    }
+    path_.emplace_back();
+    if (!file_->ReadAt(offset, kPage, path_.back().page.data())) {
+      return Status::Corruption(file_->name(), "index page unreadable");
+    }
+    return Status::Ok();
+  }
+
+  std::unique_ptr<files::ReadFile> file_;
+  std::string expression_;
+  std::vector<Frame> path_;
+
+ private:
+  PageSet entered_;
+};
+
+// Makes a cursor of kind `Cursor` over `file`, reads its header and starts the walk.
+template <typename Cursor>
+Status OpenCursor(std::unique_ptr<files::ReadFile> file, std::unique_ptr<IndexCursor>* cursor) {
+  auto opened = std::make_unique<Cursor>(std::move(file));
+  Status s = opened->ReadHeader();
+  if (s.ok()) s = opened->First();
+  if (!s.ok()) return s;
+  *cursor = std::move(opened);
+  return Status::Ok();
+}
+
+// The key expression from a NUL-terminated field of at most `size` bytes, trailing blanks
+// removed; empty when there is no NUL inside it.
+std::string KeyExpression(const unsigned char* bytes, size_t size);
+
+}  // namespace table

@@ -13,7 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/proc_status.h"
-#include "report/procedures.h"
+#include "report/heading.h"
+#include "report/print_run.h"
 #include "report/state.h"
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
@@ -71,9 +72,7 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
     }
     s.TOTREC = static_cast<long>(table.RecordCount());
     s.FLDS.assign(50, std::nullopt);
-    std::array<std::optional<std::string>, 50> names;
-    s.FLDCNT = table.FieldNames(names);
-    for (int i = 0; i < s.FLDCNT; ++i) s.FLDS[i] = names[i];
+    s.FLDCNT = table.FieldNames(s.FLDS);
     console.screen().Say(14, 0, "Percent complete: 0");
     try {
       report::PrintRun(s);

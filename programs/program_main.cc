@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/procedures.h"
+#include "report/main_flow.h"
 #include "report/state.h"
 #include "report/version.h"
 #include "runtime/console/console.h"
@@ -21,7 +21,7 @@ namespace {
 
 void PrintUsage(table::IndexKind kind) {
   const std::string program = kind == table::IndexKind::kNdx ? "zepi" : "zep";
-  const std::string index = std::string(report::IndexTypeOf(kind));
+  const std::string index = std::string(table::IndexExtension(kind));
   std::printf(
       "Usage: %s [--help | --version]\n"
       "Prints a dBASE III table of the current directory (.DBF with its .DBT memo file) on the\n"

@@ -1,11 +1,12 @@
 // The entry form: the table name, the index name and the all-fields answer, with the lists of the
 // directory's tables and indexes beside them; CHK4FILE, the validation of the two name fields.
+#include "report/entry_form.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "report/procedures.h"
 #include "runtime/base/text.h"
 #include "runtime/console/data_entry.h"
 #include "runtime/table/file_names.h"
@@ -77,7 +78,7 @@ void EntryForm(State& s) {
   }
 
   const std::string index_ext = "." + s.INDEXTYPE;
-  console::Form form(s.console);
+  console::Form form(screen, s.console.keyboard());
   form.Add({row + 2, col + 24, &s.MDBF, "",
             [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }});
   form.Add({row + 4, col + 24, &s.MINDEX, "",

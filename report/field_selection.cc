@@ -10,12 +10,15 @@
 //   entry and leaves a blank end slot in the 50th position.
 // - An entry whose numeric value is not a whole number (".5", "2.5") is refused by the validation
 //   like any other bad number: the field stays open until it is corrected or left with Esc.
+#include "report/field_selection.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "report/list_editor.h"
-#include "report/procedures.h"
+#include "report/calc_width.h"
+#include "report/main_flow.h"
+#include "runtime/base/text.h"
 #include "runtime/console/data_entry.h"
 #include "runtime/console/keys.h"
 #include "runtime/console/list_picker.h"
@@ -23,17 +26,13 @@
 
 namespace report {
 
-static_assert(ACE_IDLE == console::kPickerIdle && ACE_PASTBO == console::kPickerPastTop &&
-              ACE_PASTEO == console::kPickerPastEnd && ACE_EXCPTN == console::kPickerException &&
-              ACE_AVAIL == console::kPickerNoItem);
-static_assert(ACE_QUIT == console::kPickerQuit && ACE_SELECT == console::kPickerSelect &&
-              ACE_CONT == console::kPickerContinue && ACE_NXMATC == console::kPickerNextMatch);
-
+using console::ACE_CONT;
+using console::ACE_EXCPTN;
+using console::ACE_QUIT;
+using console::ACE_SELECT;
 namespace key = console::key;
 
 namespace {
-
-ListEditor* active_editor = nullptr;
 
 const char kFooter[] = "Esc=Cancel  F3=Exit  F8=Finished List  Ins=Insert into List  Del=Delete";
 const char kINITSS[] = "   ";
@@ -43,7 +42,7 @@ const char kINITSS[] = "   ";
 // blank end slot and LAST_SS stays; otherwise LAST_SS moves up with the end slot.
 void RemoveEntry(State& s, TextList& list, int pos) {
   bool was_full = s.LAST_SS >= 1 && s.LAST_SS <= static_cast<int>(list.size()) &&
-                  list[s.LAST_SS - 1].has_value() && !IsBlankEntry(*list[s.LAST_SS - 1]);
+                  list[s.LAST_SS - 1].has_value() && !base::IsBlank(*list[s.LAST_SS - 1]);
   list.erase(list.begin() + (pos - 1));
   list.push_back(std::nullopt);
   if (was_full) {
@@ -71,7 +70,7 @@ int EditEntry(State& s, ListEditor& editor, int SS_PTR, int WINROW) {
   int RET_VAL = ACE_CONT;
 
   std::string CUR_SS = list[SS_PTR - 1].value_or(kINITSS);
-  console::Form form(s.console);
+  console::Form form(screen, keyboard);
   form.Add({.row = editor.TR + 4 + WINROW,
             .col = editor.LC + 4,
             .value = &CUR_SS,
@@ -93,7 +92,7 @@ int EditEntry(State& s, ListEditor& editor, int SS_PTR, int WINROW) {
     keyboard.Queue(std::string(1, static_cast<char>(s.DOWNARROW)));
   }
   // An inserted entry left blank disappears again.
-  if (IsBlankEntry(list[SS_PTR - 1].value_or("")) && SS_PTR != s.LAST_SS) {
+  if (base::IsBlank(list[SS_PTR - 1].value_or("")) && SS_PTR != s.LAST_SS) {
     RemoveEntry(s, list, SS_PTR);
     editor.REPAINT = true;
     RET_VAL = ACE_SELECT;
@@ -102,13 +101,6 @@ int EditEntry(State& s, ListEditor& editor, int SS_PTR, int WINROW) {
 }
 
 }  // namespace
-
-ListEditor* ActiveListEditor() { return active_editor; }
-
-ActiveListEditorScope::ActiveListEditorScope(ListEditor& editor) : previous_(active_editor) {
-  active_editor = &editor;
-}
-ActiveListEditorScope::~ActiveListEditorScope() { active_editor = previous_; }
 
 double EntryValue(std::string_view text) {
   size_t i = 0;
@@ -137,10 +129,6 @@ int EntryFieldNumber(std::string_view text) {
   return value >= 0 && value <= 999999 ? static_cast<int>(value) : 0;
 }
 
-bool IsBlankEntry(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 void SelectFields(State& s) {
   console::Screen& screen = s.console.screen();
   console::Keyboard& keyboard = s.console.keyboard();
@@ -150,8 +138,7 @@ void SelectFields(State& s) {
   s.FLDS.assign(s.MAXFN, std::nullopt);
 
   if (!s.MALL.empty() && s.MALL[0] == 'Y') {
-    s.FLDCNT = 0;
-    for (int n = 1; n <= s.FCNT && n <= s.MAXFN; ++n) s.FLDS[s.FLDCNT++] = s.table.FieldName(n);
+    s.FLDCNT = s.table.FieldNames(s.FLDS);
   } else {
     screen.SetColor("");
     screen.Say(16, 0, "Report width....:");
@@ -179,7 +166,7 @@ void SelectFields(State& s) {
     // A filled entry in the last position (a full list) is a chosen field too.
     s.FLDCNT = s.LAST_SS - 1;
     if (s.LAST_SS >= 1 && s.LAST_SS <= s.MAXFN && s.FLDNBR[s.LAST_SS - 1].has_value() &&
-        !IsBlankEntry(*s.FLDNBR[s.LAST_SS - 1])) {
+        !base::IsBlank(*s.FLDNBR[s.LAST_SS - 1])) {
       ++s.FLDCNT;
     }
     screen.SetColor("");
@@ -190,7 +177,6 @@ void SelectFields(State& s) {
       s.FLDS[i - 1] = s.table.FieldName(EntryFieldNumber(*s.FLDNBR[i - 1]));
     }
   }
-
   if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
   if (!s.FLDS[0].has_value()) EXIT2DOS(s);
 }
@@ -203,7 +189,14 @@ bool GETLIST(State& s, TextList& ARRAYNAME, int TR, int LC, int BR, int RC) {
   editor.LC = LC;
   editor.BR = BR;
   editor.RC = RC;
-  ActiveListEditorScope scope(editor);
+  // The handler and the report width reach the editor through the state while it runs, and not
+  // after: the program may end from inside it.
+  struct EditorScope {
+    State& s;
+    ListEditor* previous;
+    ~EditorScope() { s.list_editor = previous; }
+  } scope{s, s.list_editor};
+  s.list_editor = &editor;
 
   editor.WINDOW3 = screen.SaveScreen(TR, LC, BR, RC);
 
@@ -230,8 +223,8 @@ bool GETLIST(State& s, TextList& ARRAYNAME, int TR, int LC, int BR, int RC) {
   };
   while (editor.REPAINT) {
     editor.REPAINT = false;
-    editor.INITSEL = console::PickList(s.console, TR + 4, LC + 4, BR - 2, RC - 6, ARRAYNAME, true,
-                                       handler, editor.INITSEL);
+    editor.INITSEL = console::PickList(screen, s.console.keyboard(), TR + 4, LC + 4, BR - 2, RC - 6,
+                                       ARRAYNAME, true, handler, editor.INITSEL);
   }
 
   screen.SetColor("");
@@ -245,7 +238,7 @@ int ACE2(State& s, int MODE, int SS_PTR, int WINROW) {
   const std::string INITSS = kINITSS;
   int RET_VAL = ACE_CONT;
 
-  ListEditor* editor = ActiveListEditor();
+  ListEditor* editor = s.list_editor;
   if (editor == nullptr || editor->ARRAYNAME == nullptr) return ACE_CONT;
   TextList& list = *editor->ARRAYNAME;
   if (SS_PTR < 1 || SS_PTR > static_cast<int>(list.size())) return ACE_CONT;
@@ -263,7 +256,7 @@ int ACE2(State& s, int MODE, int SS_PTR, int WINROW) {
         RET_VAL = ACE_SELECT;
       }
     } else if (LKEY == s.DELETE) {
-      if (!IsBlankEntry(list[SS_PTR - 1].value_or(""))) {
+      if (!base::IsBlank(list[SS_PTR - 1].value_or(""))) {
         RemoveEntry(s, list, SS_PTR);
         editor->REPAINT = true;
         RET_VAL = ACE_SELECT;

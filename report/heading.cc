@@ -1,11 +1,13 @@
 // The report heading: one line of column labels (more when memo fields are chosen) and one line
 // of underlines. Each label is the field's name cut or padded to the width its values take in the
 // record lines, measured on the record the table stands on.
+#include "report/heading.h"
+
 #include <algorithm>
 #include <string>
 
+#include "report/main_flow.h"
 #include "report/print_fields.h"
-#include "report/procedures.h"
 #include "report/value_text.h"
 #include "runtime/console/report_stream.h"
 #include "screen/align.h"
@@ -22,13 +24,13 @@ constexpr int kUnderlineLine = 6;
 
 int ColumnWidth(State& s, std::string_view name, int line) {
   int number = FieldNumberOrStop(s, name, kProcedure, line);
-  return ValueWidth(FieldValueOrStop(s, number, kProcedure, line));
+  return ValueWidth(FieldValueOrStop(s, number, kProcedure, line), WidthFor::kHeading);
 }
 
 }  // namespace
 
 void HEADING(State& s) {
-  console::ReportStream& out = s.console.stream();
+  console::ReportStream& out = s.stream;
   if (s.FLDS.empty() || IsEmptyName(s.FLDS[0])) EXIT2DOS(s);
 
   std::string FNAME = *s.FLDS[0];

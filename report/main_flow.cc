@@ -1,10 +1,15 @@
 // The main flow of the report program: start-up, entry form, opening the table, the information
 // panel, the field list and the print run; EXIT2DOS, the one clean way out.
+#include "report/main_flow.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "report/procedures.h"
+#include "report/entry_form.h"
+#include "report/field_selection.h"
+#include "report/print_run.h"
+#include "report/settings_file.h"
 #include "report/version.h"
 #include "runtime/base/text.h"
 #include "runtime/console/errors.h"
@@ -17,9 +22,6 @@ namespace {
 
 // Step numbers shown in the run-time prompts of the steps that can fail here.
 constexpr int kOpenStep = 9;
-
-constexpr std::string_view kCopyright = "(c) 2026 ZEP developers";
-static_assert(kCopyright.size() == 23);
 
 // A remembered name keeps its own length, and the entry field for it gets that width. Only an
 // empty text, which would give a field that nothing can be typed into, becomes 8 blanks.
@@ -43,9 +45,6 @@ void DrawStartScreen(State& s) {
 
 // Remembered names, or the defaults when the settings file has none.
 void RestoreNames(State& s) {
-  s.MS_DBF = std::string(8, ' ');
-  s.MS_INDEX = std::string(8, ' ');
-  s.MS_ALL = "Y";
   RestoreSettings(s);
   s.MDBF = RememberedName(s.MS_DBF);
   s.MINDEX = RememberedName(s.MS_INDEX);
@@ -87,11 +86,6 @@ void RunMain(State& s) {
   console::Screen& screen = s.console.screen();
   console::Keyboard& keyboard = s.console.keyboard();
 
-  s.VERSION = "Version 1.01";
-  s.COPYRIGHT = std::string(kCopyright);
-  s.INDEXTYPE = std::string(IndexTypeOf(s.table.index_kind()));
-  s.PROCNAME = std::string(ProcedureNameOf(s.table.index_kind()));
-
   // Automatic field exit and no status line are how the data entry always works.
   screen.SetCursorVisible(false);
   s.table.SetDeletedHidden(true);
@@ -101,24 +95,9 @@ void RunMain(State& s) {
 
   screen.Clear();
 
-  s.NULL_ = true;
-  s.ABORT = false;
-  s.DELETE = 7;
-  s.ENTER = 13;
-  s.ESC = 27;
-  s.INSERT = 22;
-  s.HOME = 1;
-  s.END = 6;
-  s.LEFTARROW = 19;
-  s.RIGHTARROW = 4;
-  s.UPARROW = 5;
-  s.DOWNARROW = 24;
-
   DrawStartScreen(s);
   RestoreNames(s);
 
-  s.MROW = 2;
-  s.MCOL = 0;
   EntryForm(s);
   if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
 
@@ -130,10 +109,7 @@ void RunMain(State& s) {
   s.MS_ALL = s.MALL;
   SaveSettings(s);
 
-  SelectFields(s);
-  if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
-  if (s.FLDS.empty() || !s.FLDS[0].has_value()) EXIT2DOS(s);
-
+  SelectFields(s);  // ends the program itself after Esc, or when no field was chosen
   PrintRun(s);
 }
 

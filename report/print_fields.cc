@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "runtime/base/text.h"
 #include "runtime/console/errors.h"
 
 namespace report {
 
 bool IsEmptyName(const std::optional<std::string>& entry) {
-  return !entry || entry->find_first_not_of(' ') == std::string::npos;
+  return !entry || base::IsBlank(*entry);
 }
 
 int FieldNumberOrStop(State& s, std::string_view name, std::string_view procedure, int line) {

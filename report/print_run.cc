@@ -1,14 +1,17 @@
 // The print run: the heading, then one line per record in the table's order, the percentage done
 // on screen, and the Esc confirmation between records. It always ends the program.
+#include "report/print_run.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "report/heading.h"
+#include "report/main_flow.h"
 #include "report/print_fields.h"
-#include "report/procedures.h"
 #include "report/value_text.h"
+#include "runtime/base/text.h"
 #include "runtime/console/errors.h"
-#include "runtime/console/report_stream.h"
 #include "screen/popmsg.h"
 
 namespace report {
@@ -23,7 +26,6 @@ constexpr int kFinalLine = 30;
 
 // One entry of FLDS to print, resolved to its field once before the first record.
 struct Column {
-  int entry;   // CNT: the entry's number in FLDS, from 1
   int number;  // field number; 0 for an entry that prints nothing
   bool memo;
 };
@@ -35,7 +37,7 @@ std::vector<Column> ResolveColumns(State& s) {
   for (int cnt = 1; cnt <= count; ++cnt) {
     const std::optional<std::string>& entry = s.FLDS[cnt - 1];
     if (!entry) continue;
-    Column column{cnt, 0, false};
+    Column column{0, false};
     if (cnt == 1 || !IsEmptyName(entry)) {
       int line = cnt == 1 ? kFirstValueLine : kValueLine;
       column.number = FieldNumberOrStop(s, *entry, s.PROCNAME, line);
@@ -50,23 +52,19 @@ std::vector<Column> ResolveColumns(State& s) {
 // field after the first entry starts a new line, and the fields after it continue there. The
 // text between line starts is gathered in `segment` and handed on in one piece.
 void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment) {
-  console::ReportStream& out = s.console.stream();
+  console::ReportStream& out = s.stream;
   const console::OutputTag first{s.PROCNAME, kFirstValueLine};
   const console::OutputTag value_tag{s.PROCNAME, kValueLine};
   const console::OutputTag memo_tag{s.PROCNAME, kMemoLine};
 
-  const Column& head = columns.front();
-  s.CNT = head.entry;
-  s.MDATA = *s.FLDS[0];
   // The line start and the first value come from one statement: handed on together.
   segment.assign("\r\n");
-  AppendValueText(FieldValueOrStop(s, head.number, s.PROCNAME, kFirstValueLine), segment);
+  AppendValueText(FieldValueOrStop(s, columns.front().number, s.PROCNAME, kFirstValueLine),
+                  segment);
   out.Append(segment, first);
   segment.clear();
   for (size_t i = 1; i < columns.size(); ++i) {
     const Column& column = columns[i];
-    s.CNT = column.entry;
-    s.MDATA = *s.FLDS[column.entry - 1];
     if (column.number == 0) continue;  // an empty name prints nothing
     if (column.memo) {
       out.Append(segment, value_tag);
@@ -82,20 +80,10 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
   out.Append(segment, value_tag);
 }
 
-void ShowPercentage(State& s) {
-  console::ReportStream& out = s.console.stream();
-  out.SetPrinter(false);
-  out.SetConsole(true);
-  s.console.screen().Say(14, 18, std::to_string(s.CURPCT));
-  out.SetPrinter(true);
-  out.SetConsole(false);
-  s.console.Refresh();
-}
-
 }  // namespace
 
 void PrintRun(State& s) {
-  console::ReportStream& out = s.console.stream();
+  console::ReportStream& out = s.stream;
   s.console.screen().Say(19, 0, "PRINTING... (Press ESC to Abort)");
   s.console.Refresh();
   out.SetConsole(false);
@@ -119,13 +107,14 @@ void PrintRun(State& s) {
     s.ABORT = CHECKABORT(s);
     s.CURPCT = s.TOTREC > 0 ? static_cast<int>(s.RECCNT * 100 / s.TOTREC) : 100;
     if (s.CURPCT > s.LASTPCT) {
-      ShowPercentage(s);
+      s.console.screen().Say(14, 18, std::to_string(s.CURPCT));
+      s.console.Refresh();
       s.LASTPCT = s.CURPCT;
     }
   }
 
   out.NewLine({s.PROCNAME, kFinalLine});
-  out.Finish({s.PROCNAME, kFinalLine});
+  if (!out.Finish()) console::ErrorStop(s.console, s.PROCNAME, kFinalLine, "printer error");
   out.SetPrinter(false);
   out.SetConsole(true);
   EXIT2DOS(s);
@@ -134,15 +123,13 @@ void PrintRun(State& s) {
 bool CHECKABORT(State& s) {
   int key = s.console.keyboard().TakeRaw();
   if (key != s.ESC) return false;
-  console::ReportStream& out = s.console.stream();
-  out.SetConsole(true);
-  out.SetPrinter(false);
   s.MTEXT = "Are you sure you want to CANCEL this report? (Y/N)";
   s.POPKEY = POPMSG(s.console, s.MTEXT, std::string("YN"), 21).value_or(0);
-  out.SetPrinter(true);
-  out.SetConsole(false);
-  int c = s.POPKEY & 0xFF;
-  return (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) == 'Y';
+  return base::AsciiUpper(static_cast<char>(s.POPKEY & 0xFF)) == 'Y';
+}
+
+void PrinterNotReady(State& s, const console::OutputTag& refused_first) {
+  console::RetryPrompt(s.console, refused_first.procedure, refused_first.line, "printer not ready");
 }
 
 }  // namespace report

@@ -1,11 +1,12 @@
 // The settings file "ZEP.MEM": the remembered table name, index name and all-fields answer, read
 // at start and rewritten, as one step that leaves the old file whole when it fails, once the table
 // has opened.
+#include "report/settings_file.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "report/procedures.h"
 #include "runtime/console/errors.h"
 #include "runtime/table/mem_file.h"
 

@@ -1,6 +1,9 @@
 // The program-state record that every procedure of the report program shares. The names are the
 // program's own, so they stay upper case. A stage reads what earlier stages left here and writes
 // its own results here; every value lives until the program ends.
+//
+// One spelling differs from the program's: its true result NULL is NULL_ here, since NULL is taken
+// by the language.
 #pragma once
 
 #include <optional>
@@ -9,6 +12,8 @@
 #include <vector>
 
 #include "runtime/console/console.h"
+#include "runtime/console/keys.h"
+#include "runtime/console/report_stream.h"
 #include "runtime/files/file_system.h"
 #include "runtime/table/table.h"
 
@@ -17,35 +22,32 @@ namespace report {
 // A one-based list of a fixed number of entries, each either unset or a text. Entry i is [i - 1].
 using TextList = std::vector<std::optional<std::string>>;
 
+struct ListEditor;
+
 struct State {
+  // The constants below are set here, once, for the index kind of `table`.
   State(console::Console& console_in, table::Table& table_in, files::FileSystem& files_in);
 
   console::Console& console;
   table::Table& table;
-  files::FileSystem& files;  // the current directory
+  files::FileSystem& files;           // the current directory
+  console::ReportStream stream;       // the report's output; its printer prompt is the print run's
+  ListEditor* list_editor = nullptr;  // the field-number editor while GETLIST runs
 
   // --- constants, set once at start
-  std::string VERSION = "Version 1.01";
   std::string COPYRIGHT;  // 23 characters
   std::string INDEXTYPE;  // "NTX" (zep) or "NDX" (zepi)
   // The main procedure's name in run-time prompts: "ZEP" or "ZEPI".
   std::string PROCNAME;
-  // The program's true result of procedures without a meaningful one. (Named NULL in the program;
-  // NULL is taken by the language.)
-  bool NULL_ = true;
+  bool NULL_ = true;  // the true result of procedures without a meaningful one
   bool ABORT = false;
 
-  // --- key codes
-  int DELETE = 7;
-  int ENTER = 13;
-  int ESC = 27;
-  int INSERT = 22;
-  int HOME = 1;
-  int END = 6;
-  int LEFTARROW = 19;
-  int RIGHTARROW = 4;
-  int UPARROW = 5;
-  int DOWNARROW = 24;
+  // --- the key codes the field selection reads
+  int DELETE = console::key::kDel;
+  int ENTER = console::key::kEnter;
+  int ESC = console::key::kEsc;
+  int INSERT = console::key::kIns;
+  int DOWNARROW = console::key::kDown;
 
   // --- entry and table state
   std::string MDBF;                      // table name as entered, 8 characters, blank-padded
@@ -73,13 +75,11 @@ struct State {
   int LASTPCT = 0;
   long RECCNT = 0;
   int CURPCT = 0;
-  std::string MDATA;
   std::string MTEXT;
   int POPKEY = 0;
 };
 
-// The index kind of the program, "NTX" or "NDX", and its main procedure's name.
-std::string_view IndexTypeOf(table::IndexKind kind);
+// The main procedure's name of the program for `kind`: "ZEP" (NTX indexes) or "ZEPI" (NDX).
 std::string_view ProcedureNameOf(table::IndexKind kind);
 
 }  // namespace report

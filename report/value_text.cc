@@ -164,7 +164,7 @@ void AppendValueText(const table::Value& value, std::string& out) {
   }
 }
 
-int ValueWidth(const table::Value& value) {
+int ValueWidth(const table::Value& value, WidthFor purpose) {
   switch (value.type) {
     case 'N':
     case 'C':
@@ -173,8 +173,10 @@ int ValueWidth(const table::Value& value) {
       return 8;
     case 'L':
       return 3;
-    default:
-      return static_cast<int>(value.text.size());
+    default: {
+      const int length = static_cast<int>(value.text.size());
+      return purpose == WidthFor::kReportWidth ? std::min(length, kShownMemoWidth) : length;
+    }
   }
 }
 

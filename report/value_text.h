@@ -27,8 +27,15 @@ void AppendDateText(std::string_view stored, std::string& out);
 // ".T." when the stored byte is T, t, Y or y; ".F." otherwise (a blank included).
 void AppendLogicalText(std::string_view stored, std::string& out);
 
-// The length of the value's printed text: the field's length for C and N, 8 for D, 3 for L, the
-// memo text's length for M.
-int ValueWidth(const table::Value& value);
+// Where a width is wanted: the heading's column over the value, or the report width shown while
+// fields are chosen.
+enum class WidthFor { kHeading, kReportWidth };
+
+// The width of the value's printed text: the field's length for C and N, 8 for D, 3 for L, the
+// memo text's length for M. The two uses differ for memos alone, on purpose: the report width
+// counts a memo's text up to kShownMemoWidth characters, as the screen's formatter that it
+// describes holds no more, while the heading measures it whole.
+inline constexpr int kShownMemoWidth = 2000;
+int ValueWidth(const table::Value& value, WidthFor purpose);
 
 }  // namespace report

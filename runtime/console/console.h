@@ -1,12 +1,10 @@
-// The console services together: the screen, the keyboard, the report stream, on one terminal and
-// one printer.
+// The console services together: the screen and the keyboard on one terminal, and the printer.
 #pragma once
 
 #include <memory>
 
 #include "runtime/console/keyboard.h"
 #include "runtime/console/printer.h"
-#include "runtime/console/report_stream.h"
 #include "runtime/console/screen.h"
 #include "runtime/console/terminal.h"
 
@@ -15,14 +13,10 @@ namespace console {
 class Console {
  public:
   Console(Terminal& terminal, std::unique_ptr<Printer> printer)
-      : terminal_(terminal),
-        printer_(std::move(printer)),
-        keyboard_(terminal, screen_),
-        stream_(*this, *printer_) {}
+      : terminal_(terminal), printer_(std::move(printer)), keyboard_(terminal, screen_) {}
 
   Screen& screen() { return screen_; }
   Keyboard& keyboard() { return keyboard_; }
-  ReportStream& stream() { return stream_; }
   Terminal& terminal() { return terminal_; }
   Printer& printer() { return *printer_; }
   // Brings the terminal up to date with the screen.
@@ -33,7 +27,6 @@ class Console {
   std::unique_ptr<Printer> printer_;
   Screen screen_;
   Keyboard keyboard_;
-  ReportStream stream_;
 };
 
 }  // namespace console

@@ -96,7 +96,6 @@ CursesTerminal::CursesTerminal() {
   AppendCapability("sgr0");
   AppendCapability("cnorm");
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) Handle(sig, OnTerminate, 0);
-  std::signal(SIGPIPE, SIG_IGN);
   taken_over = 1;
   active_ = true;
 

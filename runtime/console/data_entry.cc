@@ -4,8 +4,9 @@
 
 #include <cctype>
 
-#include "runtime/console/console.h"
+#include "runtime/console/keyboard.h"
 #include "runtime/console/keys.h"
+#include "runtime/console/screen.h"
 
 namespace console {
 namespace {
@@ -15,8 +16,10 @@ enum class Leave { kNext, kPrevious, kFinish, kAbandon };
 // One field being edited: its text, the cursor position and the editing keys.
 class FieldEditor {
  public:
-  FieldEditor(Console& console, const EntryField& field, std::string text, bool* insert)
-      : console_(console),
+  FieldEditor(Screen& screen, Keyboard& keyboard, const EntryField& field, std::string text,
+              bool* insert)
+      : screen_(screen),
+        keyboard_(keyboard),
         field_(field),
         text_(std::move(text)),
         insert_(*insert),
@@ -31,7 +34,7 @@ class FieldEditor {
     bool first_key = true;
     for (;;) {
       Draw();
-      *key = console_.keyboard().Wait();
+      *key = keyboard_.Wait();
       const int k = *key;
       // Cursor and editing keys keep the old text of an "@K " field; a typed character clears it.
       const bool typed = k >= 32 && k <= 255 && k != 127;
@@ -62,9 +65,8 @@ class FieldEditor {
   }
 
   void Draw() {
-    Screen& screen = console_.screen();
-    screen.Say(field_.row, field_.col, text_, screen.EnhancedAttr());
-    screen.SetCursor(field_.row, field_.col + pos_);
+    screen_.Say(field_.row, field_.col, text_, screen_.EnhancedAttr());
+    screen_.SetCursor(field_.row, field_.col + pos_);
   }
 
  private:
@@ -131,7 +133,8 @@ class FieldEditor {
     text_.push_back(' ');
   }
 
-  Console& console_;
+  Screen& screen_;
+  Keyboard& keyboard_;
   const EntryField& field_;
   std::string text_;
   bool& insert_;
@@ -143,8 +146,7 @@ class FieldEditor {
 }  // namespace
 
 void Form::Add(EntryField field) {
-  Screen& screen = console_.screen();
-  if (field.value) screen.Say(field.row, field.col, *field.value, screen.EnhancedAttr());
+  if (field.value) screen_.Say(field.row, field.col, *field.value, screen_.EnhancedAttr());
   fields_.push_back(std::move(field));
 }
 
@@ -154,10 +156,9 @@ int Form::Read() {
   for (auto it = fields.begin(); it != fields.end();) {
     it = it->value ? it + 1 : fields.erase(it);
   }
-  Keyboard& keyboard = console_.keyboard();
-  if (fields.empty()) return keyboard.LastKey();
+  if (fields.empty()) return keyboard_.LastKey();
 
-  Screen& screen = console_.screen();
+  Screen& screen = screen_;
   const bool cursor_was_visible = screen.CursorVisible();
   screen.SetCursorVisible(true);
   bool insert = false;  // overwrite by default; Ins toggles for the rest of the read
@@ -165,7 +166,7 @@ int Form::Read() {
   size_t current = 0;
   for (;;) {
     EntryField& field = fields[current];
-    FieldEditor editor(console_, field, *field.value, &insert);
+    FieldEditor editor(screen_, keyboard_, field, *field.value, &insert);
     Leave leave;
     for (;;) {
       leave = editor.Edit(current == 0, current + 1 == fields.size(), &key);

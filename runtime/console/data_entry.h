@@ -7,7 +7,8 @@
 
 namespace console {
 
-class Console;
+class Keyboard;
+class Screen;
 
 struct EntryField {
   int row = 0;
@@ -23,7 +24,7 @@ struct EntryField {
 
 class Form {
  public:
-  explicit Form(Console& console) : console_(console) {}
+  Form(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
   // Places the field and shows its value in the enhanced colour.
   void Add(EntryField field);
   // Edits the fields, starting in the first: Enter and Down to the next field, Up to the previous,
@@ -33,7 +34,8 @@ class Form {
   int Read();
 
  private:
-  Console& console_;
+  Screen& screen_;
+  Keyboard& keyboard_;
   std::vector<EntryField> fields_;
 };
 

@@ -1,20 +1,13 @@
-// Run-time error stops and the prompts on row 0.
+// Run-time error stops and the prompts on row 0. Each ending throws ProgramEnd.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "runtime/console/program_end.h"
 
 namespace console {
 
 class Console;
-
-// Thrown to end the program; caught once, in programs/ (and by tests). `status` is the exit status;
-// `message` the row-0 line of an error stop, echoed to standard error once the terminal is
-// restored.
-struct ProgramEnd {
-  int status = 0;
-  std::string message;
-};
 
 // Clears row 0, writes "Proc PROCEDURE line LINE, MESSAGE" there and ends the program (status 1).
 [[noreturn]] void ErrorStop(Console& console, std::string_view procedure, int line,

@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/console/console.h"
+#include "runtime/console/keyboard.h"
 #include "runtime/console/keys.h"
+#include "runtime/console/screen.h"
 
 namespace console {
 namespace {
 
 class Picker {
  public:
-  Picker(Console& console, int top, int left, int bottom, int right,
+  Picker(Screen& screen, int top, int left, int bottom, int right,
          const std::vector<std::optional<std::string>>& items)
-      : console_(console), top_(top), left_(left), width_(std::max(0, right - left + 1)) {
+      : screen_(screen), top_(top), left_(left), width_(std::max(0, right - left + 1)) {
     for (const auto& item : items) {
       if (!item || item->empty()) break;  // the first unset entry ends the list
       entries_.push_back(*item);
@@ -35,7 +36,7 @@ class Picker {
 
   // Draws every row, the current one in `current_attr`.
   void Draw(uint8_t current_attr) {
-    Screen& screen = console_.screen();
+    Screen& screen = screen_;
     for (int r = 0; r < height_; ++r) {
       const int entry = first_ + r;
       std::string row = entries_[entry - 1].substr(0, width_);
@@ -115,7 +116,7 @@ class Picker {
     if (current_ > first_ + height_ - 1) first_ = current_ - height_ + 1;
   }
 
-  Console& console_;
+  Screen& screen_;
   int top_;
   int left_;
   int width_;
@@ -128,13 +129,11 @@ class Picker {
 
 }  // namespace
 
-int PickList(Console& console, int top, int left, int bottom, int right,
+int PickList(Screen& screen, Keyboard& keyboard, int top, int left, int bottom, int right,
              const std::vector<std::optional<std::string>>& items, bool selectable,
              const PickerHandler& handler, int start) {
-  Picker picker(console, top, left, bottom, right, items);
+  Picker picker(screen, top, left, bottom, right, items);
   if (picker.count() == 0 || bottom < top) return 0;  // nothing to pick from
-  Screen& screen = console.screen();
-  Keyboard& keyboard = console.keyboard();
   const bool cursor_was_visible = screen.CursorVisible();
   screen.SetCursorVisible(false);
   picker.Start(start);
@@ -148,18 +147,18 @@ int PickList(Console& console, int top, int left, int bottom, int right,
     int mode = -1;  // no call
     switch (move) {
       case Picker::Move::kMoved:
-        if (!keyboard.KeyWaiting()) mode = kPickerIdle;
+        if (!keyboard.KeyWaiting()) mode = ACE_IDLE;
         break;
       case Picker::Move::kPastTop:
       case Picker::Move::kPastEnd:
         // The first bump into an end is reported at once, a repeated one only when the
         // operator has stopped typing ahead.
         if (move != last_move || !keyboard.KeyWaiting()) {
-          mode = move == Picker::Move::kPastTop ? kPickerPastTop : kPickerPastEnd;
+          mode = move == Picker::Move::kPastTop ? ACE_PASTBO : ACE_PASTEO;
         }
         break;
       case Picker::Move::kNotAMove:
-        mode = kPickerException;
+        mode = ACE_EXCPTN;
         break;
     }
     last_move = move;
@@ -168,17 +167,17 @@ int PickList(Console& console, int top, int left, int bottom, int right,
     picker.Draw(screen.StandardAttr());
     screen.SetCursor(top + picker.window_row(), left);
     switch (handler(mode, picker.current(), picker.window_row())) {
-      case kPickerQuit:
+      case ACE_QUIT:
         result = 0;
         running = false;
         break;
-      case kPickerSelect:
+      case ACE_SELECT:
         if (selectable) {
           result = picker.current();
           running = false;
         }
         break;
-      case kPickerNextMatch:
+      case ACE_NXMATC:
         picker.NextMatch(keyboard.LastKey());
         break;
       default:

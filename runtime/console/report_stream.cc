@@ -1,17 +1,14 @@
 // The report stream: gathers the printer's bytes with the statement that produced them and sends
-// them when flushed, with the printer prompt while the printer refuses; echoes on the console.
+// them when flushed, handing a refusal to its owner; echoes on the console.
 #include "runtime/console/report_stream.h"
 
 #include <algorithm>
 
-#include "runtime/console/console.h"
-#include "runtime/console/errors.h"
 #include "runtime/console/printer.h"
+#include "runtime/console/screen.h"
 
 namespace console {
 namespace {
-
-constexpr std::string_view kNotReady = "printer not ready";
 
 // Tags of one statement usually share their procedure name's storage: compared by address first.
 bool SameTag(const OutputTag& a, const OutputTag& b) {
@@ -21,8 +18,8 @@ bool SameTag(const OutputTag& a, const OutputTag& b) {
 
 }  // namespace
 
-ReportStream::ReportStream(Console& console, Printer& printer)
-    : console_(console), printer_(printer) {}
+ReportStream::ReportStream(Screen& echo, Printer& printer, NotReadyHandler not_ready)
+    : echo_(echo), printer_(printer), not_ready_(std::move(not_ready)) {}
 
 void ReportStream::NewLine(const OutputTag& tag) { Append("\r\n", tag); }
 
@@ -50,22 +47,21 @@ void ReportStream::Flush() {
     auto mark = std::upper_bound(marks_.begin(), marks_.end(), sent,
                                  [](size_t offset, const Mark& m) { return offset < m.offset; });
     const OutputTag& tag = (mark == marks_.begin() ? marks_.front() : *(mark - 1)).tag;
-    RetryPrompt(console_, tag.procedure, tag.line, kNotReady);  // N never returns
+    not_ready_(tag);
   }
   pending_.clear();  // keeps its capacity for the next record
   marks_.clear();
 }
 
-void ReportStream::Finish(const OutputTag& tag) {
+bool ReportStream::Finish() {
   Flush();
-  if (!printer_.IsOpen()) return;
-  if (!printer_.Finish()) ErrorStop(console_, tag.procedure, tag.line, "printer error");
+  return !printer_.IsOpen() || printer_.Finish();
 }
 
 // Writes at the screen cursor as a teletype would: CR to column 0, LF to the next row, the
 // screen scrolling up from the last row; other bytes are stored as characters.
 void ReportStream::Echo(std::string_view text) {
-  Screen& screen = console_.screen();
+  Screen& screen = echo_;
   auto& cells = screen.cells();
   int row = screen.Row();
   int col = screen.Col();

@@ -2,20 +2,22 @@
 // (Screen::Say) always goes to the screen and never reaches the printer.
 //
 // Output meant for the printer is gathered until Flush(), which returns only when the printer has
-// accepted every byte. While it does not, the printer prompt is shown on row 0, naming the
-// operation (procedure and line) whose bytes it refused first; Y resends from the first byte not
-// accepted, N is an error stop.
+// accepted every byte. While it does not, the stream hands the operation (procedure and line)
+// whose bytes the printer refused first to the not-ready handler that its owner supplies; when
+// that returns, the stream resends from the first byte not accepted. (The handler ends the
+// program to give up.)
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace console {
 
-class Console;
 class Printer;
+class Screen;
 
 // Names the output statement that produced some bytes, for the printer prompt.
 struct OutputTag {
@@ -25,7 +27,10 @@ struct OutputTag {
 
 class ReportStream {
  public:
-  ReportStream(Console& console, Printer& printer);
+  using NotReadyHandler = std::function<void(const OutputTag& refused_first)>;
+
+  // `echo` is the screen the console switch writes to.
+  ReportStream(Screen& echo, Printer& printer, NotReadyHandler not_ready);
 
   void SetConsole(bool on) { console_on_ = on; }
   void SetPrinter(bool on) { printer_on_ = on; }
@@ -38,9 +43,9 @@ class ReportStream {
   void Append(std::string_view text, const OutputTag& tag);
   // Sends what was gathered; returns when the printer took all of it.
   void Flush();
-  // After the report: flushes, then closes the printer. A printer command that failed is an error
-  // stop ("printer error"). Does nothing when the printer was never opened.
-  void Finish(const OutputTag& tag);
+  // After the report: flushes, then closes the printer (for a command, waits for it). False when
+  // a printer command ended with a failure status. True when the printer was never opened.
+  bool Finish();
 
  private:
   struct Mark {
@@ -49,8 +54,9 @@ class ReportStream {
   };
   void Echo(std::string_view text);
 
-  Console& console_;
+  Screen& echo_;
   Printer& printer_;
+  NotReadyHandler not_ready_;
   bool console_on_ = true;
   bool printer_on_ = false;
   std::string pending_;

@@ -231,7 +231,7 @@ std::string Table::FieldName(int n) const {
   if (n < 1 || n > FieldCount()) return "";
   return impl_->header_.fields[n - 1].name;
 }
-int Table::FieldNames(std::array<std::optional<std::string>, 50>& out) const {
+int Table::FieldNames(std::vector<std::optional<std::string>>& out) const {
   int placed = std::min<int>(FieldCount(), static_cast<int>(out.size()));
   for (int i = 0; i < placed; ++i) out[i] = impl_->header_.fields[i].name;
   return placed;

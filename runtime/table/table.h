@@ -67,8 +67,9 @@ class Table {
   const std::string& IndexKey() const;  // key expression of the controlling index, or ""
   int FieldCount() const;               // 0 when closed
   std::string FieldName(int n) const;   // n from 1; "" outside 1..FieldCount()
-  // Places the names in table order into `out` (entries 0..49), as many as fit; returns how many.
-  int FieldNames(std::array<std::optional<std::string>, 50>& out) const;
+  // Places the names in table order into the entries of `out` from the first, as many as it
+  // holds; returns how many.
+  int FieldNames(std::vector<std::optional<std::string>>& out) const;
   const std::vector<Field>& fields() const;
   // Field number (from 1) of `name` (compared without regard to case, trailing blanks not
   // counting); 0 when there is none. Duplicate names: the first wins.

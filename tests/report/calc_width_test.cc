@@ -1,12 +1,13 @@
 // The report width for a field-number list: the counted length of each field type, memo texts in
 // the current record, duplicates, the end slot, an empty table, and what is written at (16, 18).
+#include "report/calc_width.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "report/procedures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 

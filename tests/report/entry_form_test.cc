@@ -1,11 +1,12 @@
 // The entry form on the in-memory terminal: its screen, the file lists, the editing rules and the
 // two validation messages of CHK4FILE.
+#include "report/entry_form.h"
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "report/procedures.h"
 #include "runtime/console/keys.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"

@@ -1,5 +1,7 @@
 // The field-number screen with scripted keys: the list editor's keys and edits, the validation of
 // an entry, the field directory, the box, scrolling, the 50-entry limit and the fields handed on.
+#include "report/field_selection.h"
+
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -10,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/list_editor.h"
-#include "report/procedures.h"
+#include "report/field_selection.h"
+#include "report/print_run.h"
 #include "runtime/console/keys.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"

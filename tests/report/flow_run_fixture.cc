@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/procedures.h"
+#include "report/main_flow.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "report/procedures.h"
 #include "runtime/console/keys.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/mem_file.h"

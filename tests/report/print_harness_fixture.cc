@@ -1,7 +1,8 @@
 // The in-memory print run harness of the heading and print-run tests.
 #include <gtest/gtest.h>
 
-#include "report/procedures.h"
+#include "report/heading.h"
+#include "report/print_run.h"
 #include "tests/report/print_harness.h"
 
 namespace print_test {
@@ -23,11 +24,11 @@ void PrintHarness::Print() {
 }
 
 void PrintHarness::Heading() {
-  console->stream().SetConsole(false);
-  console->stream().SetPrinter(true);
+  state.stream.SetConsole(false);
+  state.stream.SetPrinter(true);
   RunStep([](report::State& s) {
     report::HEADING(s);
-    s.console.stream().Flush();
+    s.stream.Flush();
   });
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/procedures.h"
+#include "report/heading.h"
 #include "runtime/console/keys.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/print_harness.h"

@@ -1,5 +1,7 @@
 // The settings file on disk: the exact bytes written, what is read back, the defaults that mend a
 // damaged file, and saves that fail without harming the old file.
+#include "report/settings_file.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "report/procedures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 

@@ -110,7 +110,7 @@ TEST(ValueTextTest, EveryTypeAndItsWidth) {
     std::string out = "x";
     AppendValueText(k.value, out);
     EXPECT_EQ(out, std::string("x") + k.printed) << k.value.field->name;
-    EXPECT_EQ(ValueWidth(k.value), k.width) << k.value.field->name;
+    EXPECT_EQ(ValueWidth(k.value, WidthFor::kHeading), k.width) << k.value.field->name;
   }
 }
 

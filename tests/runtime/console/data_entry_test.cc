@@ -29,7 +29,7 @@ class FormTest : public ::testing::Test {
   // Each key typed after the program waited.
   int Run(std::vector<int> keys) {
     for (int k : keys) terminal_.AddBurst({k});
-    Form form(console_);
+    Form form(console_.screen(), console_.keyboard());
     form.Add({4, 24, &name_, "", [this](std::string& text) {
                 ++name_checks_;
                 return text.find_first_not_of(' ') != std::string::npos;
@@ -52,7 +52,7 @@ class FormTest : public ::testing::Test {
 };
 
 TEST_F(FormTest, FieldsAreShownInTheEnhancedColour) {
-  Form form(console_);
+  Form form(console_.screen(), console_.keyboard());
   form.Add({4, 24, &name_, "", nullptr});
   EXPECT_EQ(console_.screen().RowText(4).substr(24, 8), "CUST    ");
   EXPECT_EQ(console_.screen().At(4, 24).attr, console_.screen().EnhancedAttr());
@@ -129,7 +129,7 @@ TEST_F(FormTest, ARefusalKeepsTheCursorInTheFieldWithTheTextAsTyped) {
 TEST_F(FormTest, AValidationMayChangeTheTextAndAskForAnotherEnter) {
   std::string number = "5  ";
   int checks = 0;
-  Form form(console_);
+  Form form(console_.screen(), console_.keyboard());
   form.Add({6, 43, &number, "@K ", [&](std::string& text) {
               ++checks;
               std::string digits;
@@ -176,7 +176,7 @@ class FieldEditTest : public FormTest, public ::testing::WithParamInterface<Edit
 TEST_P(FieldEditTest, EditsTheText) {
   const EditCase& c = GetParam();
   std::string value = c.start;
-  Form form(console_);
+  Form form(console_.screen(), console_.keyboard());
   form.Add({5, 10, &value, c.format, nullptr});
   for (int k : c.keys) terminal_.AddBurst({k});
   terminal_.AddBurst({kEnter});
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, ReadWithoutFieldsReturnsAtOnce) {
-  Form form(console_);
+  Form form(console_.screen(), console_.keyboard());
   EXPECT_EQ(form.Read(), 0);
 }
 

@@ -54,14 +54,15 @@ class PickerTest : public ::testing::Test {
       calls_.push_back({mode, current, row, console_.keyboard().LastKey()});
       cursor_.push_back({screen.Row(), screen.Col()});
       current_attr_.push_back(screen.At(screen.Row(), screen.Col()).attr);
-      if (mode != kPickerException) return kPickerContinue;
+      if (mode != ACE_EXCPTN) return ACE_CONT;
       const int k = console_.keyboard().LastKey();
-      if (k == kEsc) return kPickerQuit;
-      if (k == kEnter) return kPickerSelect;
-      if (k >= 'A' && k <= 'z') return kPickerNextMatch;
-      return kPickerContinue;
+      if (k == kEsc) return ACE_QUIT;
+      if (k == kEnter) return ACE_SELECT;
+      if (k >= 'A' && k <= 'z') return ACE_NXMATC;
+      return ACE_CONT;
     };
-    return PickList(console_, kTop, kLeft, kBottom, kRight, items, true, handler, start);
+    return PickList(console_.screen(), console_.keyboard(), kTop, kLeft, kBottom, kRight, items,
+                    true, handler, start);
   }
 
   // The entry shown on a window row at the wait `frame`.
@@ -93,7 +94,7 @@ TEST_F(PickerTest, AnEmptyEntryEndsTheListButThreeBlanksCount) {
   terminal_.AddKeys({kDown, kDown, kEsc});
   Run(items, 1);
   // The second Down bumps into the end: the list has two entries.
-  EXPECT_EQ(calls_[1].mode, kPickerPastEnd);
+  EXPECT_EQ(calls_[1].mode, ACE_PASTEO);
   EXPECT_EQ(calls_[1].current, 2);
 }
 
@@ -235,7 +236,7 @@ TEST_F(PickerTest, NoHandlerCallBeforeTheFirstKey) {
   terminal_.AddKeys({kEsc});
   Run(Numbers(5), 3);
   ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].mode, kPickerException);
+  EXPECT_EQ(calls_[0].mode, ACE_EXCPTN);
 }
 
 TEST_F(PickerTest, TheCursorIsHiddenWhileRunningAndRestored) {
@@ -250,10 +251,11 @@ TEST_F(PickerTest, ChangesToTheListWhileRunningAreNotSeen) {
   auto items = Numbers(3);
   auto handler = [&](int, int, int) {
     items[0] = "XXX";
-    return console_.keyboard().LastKey() == kEsc ? kPickerQuit : kPickerContinue;
+    return console_.keyboard().LastKey() == kEsc ? ACE_QUIT : ACE_CONT;
   };
   terminal_.AddKeys({kDown, kEsc});
-  PickList(console_, kTop, kLeft, kBottom, kRight, items, true, handler, 1);
+  PickList(console_.screen(), console_.keyboard(), kTop, kLeft, kBottom, kRight, items, true,
+           handler, 1);
   EXPECT_EQ(Shown(terminal_.frames()[1], 0), "  1");
 }
 

@@ -23,10 +23,15 @@ class StreamTest : public ::testing::Test {
     auto printer = std::make_unique<MemoryPrinter>();
     printer_ = printer.get();
     console_ = std::make_unique<Console>(terminal_, std::move(printer));
+    // The owner's not-ready handler: the printer prompt, as the print run shows it.
+    stream_ = std::make_unique<ReportStream>(
+        console_->screen(), console_->printer(), [this](const OutputTag& tag) {
+          RetryPrompt(*console_, tag.procedure, tag.line, "printer not ready");
+        });
     stream().SetConsole(false);
     stream().SetPrinter(true);
   }
-  ReportStream& stream() { return console_->stream(); }
+  ReportStream& stream() { return *stream_; }
   // "AAAA" from the record statement, then "BBBB" from the heading statement.
   void TwoOperations() {
     stream().Append("AAAA", kRecord);
@@ -36,6 +41,7 @@ class StreamTest : public ::testing::Test {
   MemoryTerminal terminal_;
   MemoryPrinter* printer_;
   std::unique_ptr<Console> console_;
+  std::unique_ptr<ReportStream> stream_;
 };
 
 TEST_F(StreamTest, NothingIsSentBeforeFlushAndEverythingAfter) {
@@ -129,7 +135,7 @@ TEST_F(StreamTest, WithThePrinterOffNothingIsGathered) {
   stream().SetPrinter(false);
   stream().Append("TEXT", kRecord);
   stream().Flush();
-  stream().Finish(kRecord);
+  EXPECT_TRUE(stream().Finish());
   EXPECT_EQ(printer_->bytes, "");
   EXPECT_EQ(printer_->opens, 0);
   EXPECT_EQ(printer_->finishes, 0);  // never opened: nothing to finish
@@ -161,22 +167,16 @@ TEST_F(StreamTest, ConsoleEchoScrollsFromTheLastRow) {
 
 TEST_F(StreamTest, FinishFlushesAndClosesThePrinter) {
   TwoOperations();
-  stream().Finish(kRecord);
+  EXPECT_TRUE(stream().Finish());
   EXPECT_EQ(printer_->bytes, "AAAABBBB");
   EXPECT_EQ(printer_->finishes, 1);
 }
 
-TEST_F(StreamTest, AFailedPrinterCommandIsAnErrorStop) {
+TEST_F(StreamTest, AFailedPrinterCommandIsReportedToTheOwner) {
   printer_->finish_result = false;
   TwoOperations();
-  try {
-    stream().Finish({"ZEP", 99});
-    FAIL() << "no ProgramEnd";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.message, "Proc ZEP line 99, printer error");
-  }
-  EXPECT_EQ(console_->screen().RowText(0).substr(0, 31), "Proc ZEP line 99, printer error");
+  EXPECT_FALSE(stream().Finish());
+  EXPECT_EQ(printer_->bytes, "AAAABBBB");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(TableTest, FieldNamesAndLookups) {
   EXPECT_EQ(t.FieldName(60), "F60");
   EXPECT_EQ(t.FieldName(0), "");
   EXPECT_EQ(t.FieldName(62), "");
-  std::array<std::optional<std::string>, 50> names;
+  std::vector<std::optional<std::string>> names(50);
   EXPECT_EQ(t.FieldNames(names), 50);
   EXPECT_EQ(names[49], "F50");
   EXPECT_EQ(t.FieldNumber("f1"), 1);

@@ -1,0 +1,13 @@
+// The settings file "ZEP.MEM": the remembered table name, index name and all-fields answer.
+#pragma once
+
+#include "report/state.h"
+
+namespace report {
+
+// Sets MS_DBF, MS_INDEX and MS_ALL from the file, or their defaults where it has none.
+void RestoreSettings(State& s);
+// Replaces the file with MS_ALL, MS_DBF and MS_INDEX.
+void SaveSettings(State& s);
+
+}  // namespace report

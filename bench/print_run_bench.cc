@@ -58,7 +58,7 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
   size_t bytes = 0;
   int64_t records = 0;
   for (auto _ : bench) {
-    // A fresh terminal each time: the in-memory one keeps every frame shown.
+    // A fresh terminal each time: the in-memory one keeps a snapshot of every picture shown.
     console::MemoryTerminal terminal;
     console::Console console(terminal, std::make_unique<CountingPrinter>(&bytes));
     files::PosixFileSystem files;
@@ -73,7 +73,7 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
     s.TOTREC = static_cast<long>(table.RecordCount());
     s.FLDS.assign(50, std::nullopt);
     s.FLDCNT = table.FieldNames(s.FLDS);
-    console.screen().Say(14, 0, "Percent complete: 0");
+    console.grid().Say(14, 0, "Percent complete: 0");
     try {
       report::PrintRun(s);
     } catch (const console::ProgramEnd& end) {

@@ -45,7 +45,7 @@ bool CALCWIDTH(State& s) {
 
   char text[32];
   std::snprintf(text, sizeof text, "%10ld", RPTWIDTH - 1);
-  s.console.screen().Say(16, 18, LJUST(text));
+  s.console.grid().Say(16, 18, LJUST(text));
   return s.NULL_;
 }
 

@@ -49,7 +49,7 @@ bool CheckFileName(State& s, const std::string& name, std::string_view extension
 }  // namespace
 
 void EntryForm(State& s) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   const int row = s.MROW;
   const int col = s.MCOL;
 

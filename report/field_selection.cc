@@ -65,7 +65,7 @@ bool ValidFieldNumber(State& s, std::string& text) {
 // Enter in the list: edits the current entry in place.
 int EditEntry(State& s, ListEditor& editor, int SS_PTR, int WINROW) {
   TextList& list = *editor.ARRAYNAME;
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   console::Keyboard& keyboard = s.console.keyboard();
   int RET_VAL = ACE_CONT;
 
@@ -130,7 +130,7 @@ int EntryFieldNumber(std::string_view text) {
 }
 
 void SelectFields(State& s) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   console::Keyboard& keyboard = s.console.keyboard();
 
   s.MAXFN = 50;
@@ -182,7 +182,7 @@ void SelectFields(State& s) {
 }
 
 bool GETLIST(State& s, TextList& ARRAYNAME, int TR, int LC, int BR, int RC) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   ListEditor editor;
   editor.ARRAYNAME = &ARRAYNAME;
   editor.TR = TR;

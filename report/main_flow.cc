@@ -31,7 +31,7 @@ std::string RememberedName(std::string text) {
 }
 
 void DrawStartScreen(State& s) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   screen.SetColor("N/W");
   std::string title = "ZEP: VELDROP v" + std::string(kVersionNumber);
   title.resize(57, ' ');
@@ -70,7 +70,7 @@ void OpenTable(State& s) {
 }
 
 void ShowPanel(State& s) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   s.TOTREC = static_cast<long>(s.table.RecordCount());
   screen.Say(10, 0, "Total records...: " + std::to_string(s.TOTREC));
   const std::string& key = s.table.IndexKey();
@@ -83,7 +83,7 @@ void ShowPanel(State& s) {
 }  // namespace
 
 void RunMain(State& s) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   console::Keyboard& keyboard = s.console.keyboard();
 
   // Automatic field exit and no status line are how the data entry always works.
@@ -114,7 +114,7 @@ void RunMain(State& s) {
 }
 
 void EXIT2DOS(State& s) {
-  console::Screen& screen = s.console.screen();
+  console::CellGrid& screen = s.console.grid();
   s.table.Close();
   screen.SetColor("");
   screen.SetCursorVisible(true);

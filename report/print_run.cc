@@ -84,7 +84,7 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
 
 void PrintRun(State& s) {
   console::ReportStream& out = s.stream;
-  s.console.screen().Say(19, 0, "PRINTING... (Press ESC to Abort)");
+  s.console.grid().Say(19, 0, "PRINTING... (Press ESC to Abort)");
   s.console.Refresh();
   out.SetConsole(false);
   out.SetPrinter(true);
@@ -107,7 +107,7 @@ void PrintRun(State& s) {
     s.ABORT = CHECKABORT(s);
     s.CURPCT = s.TOTREC > 0 ? static_cast<int>(s.RECCNT * 100 / s.TOTREC) : 100;
     if (s.CURPCT > s.LASTPCT) {
-      s.console.screen().Say(14, 18, std::to_string(s.CURPCT));
+      s.console.grid().Say(14, 18, std::to_string(s.CURPCT));
       s.console.Refresh();
       s.LASTPCT = s.CURPCT;
     }

@@ -20,7 +20,7 @@ bool Closes(int lkey, const std::string& ok_keys) {
 std::optional<int> POPMSG(console::Console& console, const PopMessage& msg,
                           std::optional<std::string> ok_keys, std::optional<int> mrow,
                           std::optional<int> mcol) {
-  console::Screen& screen = console.screen();
+  console::CellGrid& screen = console.grid();
   console::Keyboard& keyboard = console.keyboard();
   const int saverow = screen.Row();
   const int savecol = screen.Col();

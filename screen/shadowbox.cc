@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "runtime/console/screen.h"
+#include "runtime/console/cell_grid.h"
 
 namespace {
 
 // The fill itself: bounds are compared as unsigned 16-bit numbers (so a negative coordinate counts
 // as a very large one), then cut to the screen; one pass over the cells, no screen call per cell.
-void Fill(console::Screen& screen, int top, int left, int bottom, int right, int attribute,
+void Fill(console::CellGrid& screen, int top, int left, int bottom, int right, int attribute,
           const uint8_t* ch) {
   uint16_t t = static_cast<uint16_t>(top), b = static_cast<uint16_t>(bottom);
   uint16_t l = static_cast<uint16_t>(left), r = static_cast<uint16_t>(right);
@@ -31,18 +31,18 @@ void Fill(console::Screen& screen, int top, int left, int bottom, int right, int
 
 }  // namespace
 
-void ATT(console::Screen& screen, int top, int left, int bottom, int right, int attribute) {
+void ATT(console::CellGrid& screen, int top, int left, int bottom, int right, int attribute) {
   Fill(screen, top, left, bottom, right, attribute, nullptr);
 }
 
-void ATT(console::Screen& screen, int top, int left, int bottom, int right, int attribute,
+void ATT(console::CellGrid& screen, int top, int left, int bottom, int right, int attribute,
          std::string_view text) {
   // The empty text writes character code 0.
   uint8_t ch = text.empty() ? 0 : static_cast<uint8_t>(text.front());
   Fill(screen, top, left, bottom, right, attribute, &ch);
 }
 
-std::string SHADOWBOX(console::Screen& screen, int t, int l, int b, int r, int n, int c,
+std::string SHADOWBOX(console::CellGrid& screen, int t, int l, int b, int r, int n, int c,
                       std::optional<std::string_view> f) {
   std::string scrstr = screen.SaveScreen(t, l, b + 1, r + 1);
   if (f) {

@@ -151,7 +151,7 @@ void CursesTerminal::Restore() {
 
 bool CursesTerminal::TooSmall() const { return LINES < kRows || COLS < kCols; }
 
-void CursesTerminal::Show(const Screen& screen) {
+void CursesTerminal::Show(const CellGrid& screen) {
   cells_ = screen.cells();
   cursor_row_ = screen.Row();
   cursor_col_ = screen.Col();

@@ -10,9 +10,9 @@
 
 #include <array>
 
+#include "runtime/console/cell_grid.h"
 #include "runtime/console/curses_colours.h"
 #include "runtime/console/key_decoder.h"
-#include "runtime/console/screen.h"
 #include "runtime/console/terminal.h"
 
 namespace console {
@@ -25,7 +25,7 @@ class CursesTerminal : public Terminal {
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-  void Show(const Screen& screen) override;
+  void Show(const CellGrid& screen) override;
   int ReadKey(bool wait) override;
   bool InputMayBePending() override;
   void Restore() override;

@@ -4,9 +4,9 @@
 
 #include <cctype>
 
+#include "runtime/console/cell_grid.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/screen.h"
 
 namespace console {
 namespace {
@@ -16,7 +16,7 @@ enum class Leave { kNext, kPrevious, kFinish, kAbandon };
 // One field being edited: its text, the cursor position and the editing keys.
 class FieldEditor {
  public:
-  FieldEditor(Screen& screen, Keyboard& keyboard, const EntryField& field, std::string text,
+  FieldEditor(CellGrid& screen, Keyboard& keyboard, const EntryField& field, std::string text,
               bool* insert)
       : screen_(screen),
         keyboard_(keyboard),
@@ -133,7 +133,7 @@ class FieldEditor {
     text_.push_back(' ');
   }
 
-  Screen& screen_;
+  CellGrid& screen_;
   Keyboard& keyboard_;
   const EntryField& field_;
   std::string text_;
@@ -158,7 +158,7 @@ int Form::Read() {
   }
   if (fields.empty()) return keyboard_.LastKey();
 
-  Screen& screen = screen_;
+  CellGrid& screen = screen_;
   const bool cursor_was_visible = screen.CursorVisible();
   screen.SetCursorVisible(true);
   bool insert = false;  // overwrite by default; Ins toggles for the rest of the read

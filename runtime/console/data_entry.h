@@ -8,7 +8,7 @@
 namespace console {
 
 class Keyboard;
-class Screen;
+class CellGrid;
 
 struct EntryField {
   int row = 0;
@@ -24,7 +24,7 @@ struct EntryField {
 
 class Form {
  public:
-  Form(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
+  Form(CellGrid& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
   // Places the field and shows its value in the enhanced colour.
   void Add(EntryField field);
   // Edits the fields, starting in the first: Enter and Down to the next field, Up to the previous,
@@ -34,7 +34,7 @@ class Form {
   int Read();
 
  private:
-  Screen& screen_;
+  CellGrid& screen_;
   Keyboard& keyboard_;
   std::vector<EntryField> fields_;
 };

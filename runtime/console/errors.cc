@@ -22,7 +22,7 @@ std::string ErrorLine(std::string_view procedure, int line, std::string_view mes
 
 void ErrorStop(Console& console, std::string_view procedure, int line, std::string_view message) {
   std::string text = ErrorLine(procedure, line, message);
-  Screen& screen = console.screen();
+  CellGrid& screen = console.grid();
   screen.ClearToEndOfRow(0, 0);
   screen.Say(0, 0, text);
   console.Refresh();
@@ -35,7 +35,7 @@ void CorruptFileStop(Console& console, std::string_view procedure, int line,
 }
 
 void RetryPrompt(Console& console, std::string_view procedure, int line, std::string_view message) {
-  Screen& screen = console.screen();
+  CellGrid& screen = console.grid();
   const int saved_row = screen.Row();
   const int saved_col = screen.Col();
   screen.ClearToEndOfRow(0, 0);

@@ -2,12 +2,12 @@
 // and function-key bindings.
 #include "runtime/console/keyboard.h"
 
-#include "runtime/console/screen.h"
+#include "runtime/console/cell_grid.h"
 #include "runtime/console/terminal.h"
 
 namespace console {
 
-Keyboard::Keyboard(Terminal& terminal, Screen& screen) : terminal_(terminal), screen_(screen) {}
+Keyboard::Keyboard(Terminal& terminal, CellGrid& screen) : terminal_(terminal), screen_(screen) {}
 
 void Keyboard::Drain() {
   while (terminal_.InputMayBePending()) {

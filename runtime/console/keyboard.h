@@ -9,12 +9,12 @@
 
 namespace console {
 
-class Screen;
+class CellGrid;
 class Terminal;
 
 class Keyboard {
  public:
-  Keyboard(Terminal& terminal, Screen& screen);
+  Keyboard(Terminal& terminal, CellGrid& screen);
 
   // Brings the terminal up to date, then waits with no time limit for a key. A function key with
   // a bound text is replaced by that text. Sets and returns the last key.
@@ -46,7 +46,7 @@ class Keyboard {
   int Pop(bool apply_bindings);
 
   Terminal& terminal_;
-  Screen& screen_;
+  CellGrid& screen_;
   std::deque<Stroke> type_ahead_;
   std::map<int, std::string> bindings_;
   int last_key_ = 0;

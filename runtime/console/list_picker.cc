@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/console/cell_grid.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/screen.h"
 
 namespace console {
 namespace {
 
 class Picker {
  public:
-  Picker(Screen& screen, int top, int left, int bottom, int right,
+  Picker(CellGrid& screen, int top, int left, int bottom, int right,
          const std::vector<std::optional<std::string>>& items)
       : screen_(screen), top_(top), left_(left), width_(std::max(0, right - left + 1)) {
     for (const auto& item : items) {
@@ -36,7 +36,7 @@ class Picker {
 
   // Draws every row, the current one in `current_attr`.
   void Draw(uint8_t current_attr) {
-    Screen& screen = screen_;
+    CellGrid& screen = screen_;
     for (int r = 0; r < height_; ++r) {
       const int entry = first_ + r;
       std::string row = entries_[entry - 1].substr(0, width_);
@@ -116,7 +116,7 @@ class Picker {
     if (current_ > first_ + height_ - 1) first_ = current_ - height_ + 1;
   }
 
-  Screen& screen_;
+  CellGrid& screen_;
   int top_;
   int left_;
   int width_;
@@ -129,7 +129,7 @@ class Picker {
 
 }  // namespace
 
-int PickList(Screen& screen, Keyboard& keyboard, int top, int left, int bottom, int right,
+int PickList(CellGrid& screen, Keyboard& keyboard, int top, int left, int bottom, int right,
              const std::vector<std::optional<std::string>>& items, bool selectable,
              const PickerHandler& handler, int start) {
   Picker picker(screen, top, left, bottom, right, items);

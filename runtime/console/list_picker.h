@@ -10,7 +10,7 @@
 namespace console {
 
 class Keyboard;
-class Screen;
+class CellGrid;
 
 // The protocol between the picker and its key handler, in the names the program's handlers use.
 // Handler modes:
@@ -32,7 +32,7 @@ using PickerHandler = std::function<int(int mode, int current, int window_row)>;
 // (top, left)-(bottom, right), starting on entry `start` (clamped to the last; 0 means the first),
 // and runs until the handler ends it. Returns 0 after ACE_QUIT, the current entry after
 // ACE_SELECT.
-int PickList(Screen& screen, Keyboard& keyboard, int top, int left, int bottom, int right,
+int PickList(CellGrid& screen, Keyboard& keyboard, int top, int left, int bottom, int right,
              const std::vector<std::optional<std::string>>& items, bool selectable,
              const PickerHandler& handler, int start);
 

@@ -1,11 +1,11 @@
-// The in-memory terminal: scripted key bursts in, recorded frames out.
+// The in-memory terminal: scripted key bursts in, recorded snapshots out.
 #include "runtime/console/memory_terminal.h"
 
 #include "runtime/console/errors.h"
 
 namespace console {
 
-std::string Frame::RowText(int r) const {
+std::string Snapshot::RowText(int r) const {
   std::string text;
   if (r < 0 || r >= kRows) return text;
   for (int c = 0; c < kCols; ++c) text.push_back(static_cast<char>(At(r, c).ch));
@@ -26,13 +26,13 @@ void MemoryTerminal::AddKeys(std::initializer_list<int> keys) {
   for (int key : keys) bursts_.push_back({key});
 }
 
-void MemoryTerminal::Show(const Screen& screen) {
-  Frame frame;
-  frame.cells = screen.cells();
-  frame.row = screen.Row();
-  frame.col = screen.Col();
-  frame.cursor_visible = screen.CursorVisible();
-  frames_.push_back(frame);
+void MemoryTerminal::Show(const CellGrid& screen) {
+  Snapshot snapshot;
+  snapshot.cells = screen.cells();
+  snapshot.row = screen.Row();
+  snapshot.col = screen.Col();
+  snapshot.cursor_visible = screen.CursorVisible();
+  snapshots_.push_back(snapshot);
 }
 
 int MemoryTerminal::ReadKey(bool wait) {
@@ -54,6 +54,8 @@ int MemoryTerminal::ReadKey(bool wait) {
 
 bool MemoryTerminal::InputMayBePending() { return !pending_.empty(); }
 
-const Frame& MemoryTerminal::LastFrame() const { return frames_.empty() ? blank_ : frames_.back(); }
+const Snapshot& MemoryTerminal::LastSnapshot() const {
+  return snapshots_.empty() ? blank_ : snapshots_.back();
+}
 
 }  // namespace console

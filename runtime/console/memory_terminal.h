@@ -1,5 +1,5 @@
-// A terminal in memory for tests: keys come from a script in bursts, and every frame shown is
-// kept so that a test can look at the screen as the operator saw it at each wait.
+// A terminal in memory for tests: keys come from a script in bursts, and a snapshot of every
+// picture shown is kept, so that a test can look at the screen as the operator saw it at each wait.
 #pragma once
 
 #include <array>
@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/console/screen.h"
+#include "runtime/console/cell_grid.h"
 #include "runtime/console/terminal.h"
 
 namespace console {
 
 // One picture of the terminal: the cells and the cursor as shown.
-struct Frame {
+struct Snapshot {
   std::array<Cell, kRows * kCols> cells;
   int row = 0;
   int col = 0;
@@ -39,16 +39,16 @@ class MemoryTerminal : public Terminal {
   // Each key its own burst: typed one at a time, each after the program waited.
   void AddKeys(std::initializer_list<int> keys);
 
-  void Show(const Screen& screen) override;
+  void Show(const CellGrid& screen) override;
   // Without `wait`, answers only keys of the burst already begun. With `wait` and nothing
   // pending, begins the next burst; when there is none, throws ProgramEnd{kScriptRanOut}.
   int ReadKey(bool wait) override;
   bool InputMayBePending() override;
   void Restore() override { ++restores_; }
 
-  const std::vector<Frame>& frames() const { return frames_; }
-  // The last frame shown (a blank frame before any was shown).
-  const Frame& LastFrame() const;
+  const std::vector<Snapshot>& snapshots() const { return snapshots_; }
+  // The last snapshot taken (a blank one before any was).
+  const Snapshot& LastSnapshot() const;
   // Keys of the current burst not yet read, and bursts not yet begun.
   size_t PendingKeys() const { return pending_.size(); }
   size_t BurstsLeft() const { return bursts_.size(); }
@@ -60,8 +60,8 @@ class MemoryTerminal : public Terminal {
  private:
   std::deque<std::vector<int>> bursts_;
   std::deque<int> pending_;
-  std::vector<Frame> frames_;
-  Frame blank_;
+  std::vector<Snapshot> snapshots_;
+  Snapshot blank_;
   int empty_polls_ = 0;
   int restores_ = 0;
 };

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "runtime/console/cell_grid.h"
 #include "runtime/console/printer.h"
-#include "runtime/console/screen.h"
 
 namespace console {
 namespace {
@@ -18,7 +18,7 @@ bool SameTag(const OutputTag& a, const OutputTag& b) {
 
 }  // namespace
 
-ReportStream::ReportStream(Screen& echo, Printer& printer, NotReadyHandler not_ready)
+ReportStream::ReportStream(CellGrid& echo, Printer& printer, NotReadyHandler not_ready)
     : echo_(echo), printer_(printer), not_ready_(std::move(not_ready)) {}
 
 void ReportStream::NewLine(const OutputTag& tag) { Append("\r\n", tag); }
@@ -61,7 +61,7 @@ bool ReportStream::Finish() {
 // Writes at the screen cursor as a teletype would: CR to column 0, LF to the next row, the
 // screen scrolling up from the last row; other bytes are stored as characters.
 void ReportStream::Echo(std::string_view text) {
-  Screen& screen = echo_;
+  CellGrid& screen = echo_;
   auto& cells = screen.cells();
   int row = screen.Row();
   int col = screen.Col();

@@ -1,5 +1,5 @@
 // The report stream: line-oriented output with two switches, console and printer. Positioned text
-// (Screen::Say) always goes to the screen and never reaches the printer.
+// (CellGrid::Say) always goes to the screen and never reaches the printer.
 //
 // Output meant for the printer is gathered until Flush(), which returns only when the printer has
 // accepted every byte. While it does not, the stream hands the operation (procedure and line)
@@ -17,7 +17,7 @@
 namespace console {
 
 class Printer;
-class Screen;
+class CellGrid;
 
 // Names the output statement that produced some bytes, for the printer prompt.
 struct OutputTag {
@@ -30,7 +30,7 @@ class ReportStream {
   using NotReadyHandler = std::function<void(const OutputTag& refused_first)>;
 
   // `echo` is the screen the console switch writes to.
-  ReportStream(Screen& echo, Printer& printer, NotReadyHandler not_ready);
+  ReportStream(CellGrid& echo, Printer& printer, NotReadyHandler not_ready);
 
   void SetConsole(bool on) { console_on_ = on; }
   void SetPrinter(bool on) { printer_on_ = on; }
@@ -54,7 +54,7 @@ class ReportStream {
   };
   void Echo(std::string_view text);
 
-  Screen& echo_;
+  CellGrid& echo_;
   Printer& printer_;
   NotReadyHandler not_ready_;
   bool console_on_ = true;

@@ -5,13 +5,13 @@
 
 namespace console {
 
-class Screen;
+class CellGrid;
 
 class Terminal {
  public:
   virtual ~Terminal() = default;
   // Brings the terminal up to date with the cell store and the cursor.
-  virtual void Show(const Screen& screen) = 0;
+  virtual void Show(const CellGrid& screen) = 0;
   // The next key, as one of the program's key codes (keys.h). With `wait`, waits with no time
   // limit; without, answers 0 when no key has arrived.
   virtual int ReadKey(bool wait) = 0;

@@ -12,14 +12,14 @@
 namespace table {
 namespace {
 
-struct NdxFrame {
+struct NdxLevel {
   std::array<unsigned char, 512> page;
   uint32_t n = 0;
   uint32_t position = 0;  // leaf: next entry to return; interior: child being walked
   bool leaf = true;
 };
 
-class NdxCursor : public PageWalk<NdxFrame> {
+class NdxCursor : public PageWalk<NdxLevel> {
  public:
   using PageWalk::PageWalk;
 
@@ -28,7 +28,7 @@ class NdxCursor : public PageWalk<NdxFrame> {
   Status Next(uint32_t* recno, bool* at_end) override;
 
  private:
-  uint32_t Field(const NdxFrame& f, uint32_t entry, int at) const {
+  uint32_t Field(const NdxLevel& f, uint32_t entry, int at) const {
     return LoadU32(f.page.data() + 4 + static_cast<size_t>(entry) * entry_size_ + at);
   }
   Status Push(uint32_t page);
@@ -71,7 +71,7 @@ Status NdxCursor::Push(uint32_t page) {
     return Status::Corruption(file_->name(), "page pointer outside the index");
   }
   if (Status s = Enter(page * kPage); !s.ok()) return s;
-  NdxFrame& f = path_.back();
+  NdxLevel& f = path_.back();
   f.n = LoadU32(f.page.data());
   if (f.n > keys_per_page_) return Status::Corruption(file_->name(), "key count beyond the page");
   // Entry 0's child field lies inside the page even when n is 0.
@@ -100,7 +100,7 @@ Status NdxCursor::First() {
 
 Status NdxCursor::Next(uint32_t* recno, bool* at_end) {
   while (!path_.empty()) {
-    NdxFrame& top = path_.back();
+    NdxLevel& top = path_.back();
     if (top.leaf && top.position < top.n) {
       *recno = Field(top, top.position, 4);
       ++top.position;
@@ -109,7 +109,7 @@ Status NdxCursor::Next(uint32_t* recno, bool* at_end) {
     }
     path_.pop_back();
     if (path_.empty()) break;
-    NdxFrame& parent = path_.back();
+    NdxLevel& parent = path_.back();
     ++parent.position;
     if (parent.position <= parent.n) {
       Status s = Descend(Field(parent, parent.position, 0));

@@ -13,13 +13,13 @@
 namespace table {
 namespace {
 
-struct NtxFrame {
+struct NtxLevel {
   std::array<unsigned char, 1024> page;
   uint16_t n = 0;
   uint16_t i = 0;  // next item to return
 };
 
-class NtxCursor : public PageWalk<NtxFrame> {
+class NtxCursor : public PageWalk<NtxLevel> {
  public:
   using PageWalk::PageWalk;
 
@@ -29,8 +29,8 @@ class NtxCursor : public PageWalk<NtxFrame> {
 
  private:
   // Slot offset of item i of `f` (0 for a missing trailing item).
-  static uint16_t Slot(const NtxFrame& f, int i) { return LoadU16(f.page.data() + 2 + 2 * i); }
-  static uint32_t Child(const NtxFrame& f, int i) {
+  static uint16_t Slot(const NtxLevel& f, int i) { return LoadU16(f.page.data() + 2 + 2 * i); }
+  static uint32_t Child(const NtxLevel& f, int i) {
     uint16_t s = Slot(f, i);
     return s == 0 ? 0 : LoadU32(f.page.data() + s);
   }
@@ -71,7 +71,7 @@ Status NtxCursor::Push(uint64_t offset) {
     return Status::Corruption(file_->name(), "page pointer outside the index");
   }
   if (Status s = Enter(offset); !s.ok()) return s;
-  NtxFrame& f = path_.back();
+  NtxLevel& f = path_.back();
   f.n = LoadU16(f.page.data());
   if (f.n > max_item_) return Status::Corruption(file_->name(), "item count beyond the page");
   const int low = 2 + 2 * (max_item_ + 1);
@@ -108,7 +108,7 @@ Status NtxCursor::First() {
 
 Status NtxCursor::Next(uint32_t* recno, bool* at_end) {
   while (!path_.empty()) {
-    NtxFrame& top = path_.back();
+    NtxLevel& top = path_.back();
     if (top.i < top.n) {
       uint32_t r = LoadU32(top.page.data() + Slot(top, top.i) + 4);
       ++top.i;

@@ -32,9 +32,9 @@ class PageSet {
   std::vector<uint64_t> bits_;
 };
 
-// `Frame` is the walk's own record of a page on the path; it holds the page's bytes in a
+// `Level` is the walk's own record of one page on the path; it holds the page's bytes in a
 // std::array member `page`, whose size is the index's page size.
-template <typename Frame>
+template <typename Level>
 class PageWalk : public IndexCursor {
  public:
   explicit PageWalk(std::unique_ptr<files::ReadFile> file) : file_(std::move(file)) {}
@@ -43,7 +43,7 @@ class PageWalk : public IndexCursor {
   const files::ReadFile& file() const override { return *file_; }
 
  protected:
-  static constexpr uint64_t kPage = std::tuple_size_v<decltype(Frame::page)>;
+  static constexpr uint64_t kPage = std::tuple_size_v<decltype(Level::page)>;
 
   // Reads the header page into `head`; Corruption when the file is shorter than two pages.
   Status ReadHeaderPage(unsigned char* head) {
@@ -79,7 +79,7 @@ class PageWalk : public IndexCursor {
 
   std::unique_ptr<files::ReadFile> file_;
   std::string expression_;
-  std::vector<Frame> path_;
+  std::vector<Level> path_;
 
  private:
   PageSet entered_;

@@ -28,7 +28,7 @@ class CalcWidthTest : public ::testing::Test {
   void Open(const std::vector<fixtures::Row>& rows) {
     fixtures::WriteTable("T.DBF", kFields, rows);
     ASSERT_TRUE(run_.table.Open("T", "").ok());
-    run_.console->screen().SetColor("W+/N, N/W");
+    run_.console->grid().SetColor("W+/N, N/W");
   }
   void OpenWithMemos() {
     Open({{false,
@@ -42,7 +42,7 @@ class CalcWidthTest : public ::testing::Test {
     run_.state.FLDNBR.assign(50, std::nullopt);
     for (size_t i = 0; i < entries.size(); ++i) run_.state.FLDNBR[i] = entries[i];
     EXPECT_TRUE(CALCWIDTH(run_.state));
-    return run_.console->screen().RowText(16).substr(18, 10);
+    return run_.console->grid().RowText(16).substr(18, 10);
   }
   static std::string Nbr(int n) {
     std::string text = std::to_string(n);
@@ -110,10 +110,10 @@ TEST_F(CalcWidthTest, OnAnEmptyTableMemosCountNothingAndOtherFieldsTheirLength) 
 
 TEST_F(CalcWidthTest, AShorterNumberCoversALongerOneInTheCurrentColour) {
   OpenWithMemos();
-  run_.console->screen().Say(16, 28, "|");
+  run_.console->grid().Say(16, 28, "|");
   EXPECT_EQ(WidthOf({Nbr(kBig), Nbr(kNote)}), "2101      ");
   EXPECT_EQ(WidthOf({Nbr(kOk)}), "3         ");
-  const console::Screen& screen = run_.console->screen();
+  const console::CellGrid& screen = run_.console->grid();
   for (int col = 18; col < 28; ++col) EXPECT_EQ(screen.At(16, col).attr, 0x0F) << col;
   EXPECT_EQ(screen.RowText(16).substr(28, 1), "|");
   EXPECT_EQ(screen.RowText(16).substr(0, 18), std::string(18, ' '));

@@ -52,8 +52,8 @@ TEST(EntryFormTest, ScreenHasLabelsRulesAndSortedListsInTheirColours) {
   FormRun run;
   run.terminal.AddKeys({kEsc});
   ASSERT_TRUE(run.Form());
-  ASSERT_FALSE(run.terminal.frames().empty());
-  const console::Frame& f = run.terminal.frames().front();
+  ASSERT_FALSE(run.terminal.snapshots().empty());
+  const console::Snapshot& f = run.terminal.snapshots().front();
 
   EXPECT_EQ(f.RowText(2).substr(0, 37), "Enter File names (without extentions)");
   EXPECT_EQ(f.RowText(3).substr(0, 37), kRule37);
@@ -86,7 +86,7 @@ TEST(EntryFormTest, ScreenHasLabelsRulesAndSortedListsInTheirColours) {
   EXPECT_EQ(f.At(8, 24).attr, 0x70);
   EXPECT_EQ(f.At(8, 24).ch, 'Y');
   EXPECT_TRUE(f.cursor_visible);
-  EXPECT_FALSE(run.console->screen().CursorVisible());
+  EXPECT_FALSE(run.console->grid().CursorVisible());
   EXPECT_EQ(run.state.CNTDBF, 4);
   EXPECT_EQ(run.state.CNTINDEX, 2);
 }
@@ -98,7 +98,7 @@ TEST(EntryFormTest, IndexBuildShowsItsKindInLabelHeadingAndList) {
   FormRun run(IndexKind::kNdx);
   run.terminal.AddKeys({kEsc});
   ASSERT_TRUE(run.Form());
-  const console::Frame& f = run.terminal.frames().front();
+  const console::Snapshot& f = run.terminal.snapshots().front();
   EXPECT_EQ(f.RowText(6).substr(0, 23), "NDX Name (optional)...:");
   EXPECT_EQ(f.RowText(2).substr(64, 11), "NDX Indexes");
   EXPECT_EQ(f.RowText(4).substr(64, 8), "CUST.NDX");
@@ -113,7 +113,7 @@ TEST(EntryFormTest, TwentyFiveTablesListTheFirstTwentyAndAnyMayBeTyped) {
   FormRun run;
   run.terminal.Type("T25\r\r\r");
   ASSERT_TRUE(run.Form());
-  const console::Frame& f = run.terminal.frames().front();
+  const console::Snapshot& f = run.terminal.snapshots().front();
   for (int i = 1; i <= 20; ++i) {
     std::string name = "T" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".DBF";
     EXPECT_EQ(f.RowText(3 + i).substr(50, 8), name + " ") << "row " << 3 + i;
@@ -121,7 +121,7 @@ TEST(EntryFormTest, TwentyFiveTablesListTheFirstTwentyAndAnyMayBeTyped) {
   EXPECT_EQ(Trimmed(f, 24), "");  // the list stops at row 23
   EXPECT_EQ(run.state.CNTDBF, 25);
   EXPECT_EQ(run.state.MDBF, "T25     ");
-  EXPECT_EQ(run.FrameWithText(kNotFoundMessage), nullptr);
+  EXPECT_EQ(run.SnapshotWithText(kNotFoundMessage), nullptr);
 }
 
 TEST(EntryFormTest, NoFilesShowsHeadingsOnly) {
@@ -129,7 +129,7 @@ TEST(EntryFormTest, NoFilesShowsHeadingsOnly) {
   FormRun run;
   run.terminal.AddKeys({kEsc});
   ASSERT_TRUE(run.Form());
-  const console::Frame& f = run.terminal.frames().front();
+  const console::Snapshot& f = run.terminal.snapshots().front();
   EXPECT_EQ(f.RowText(2).substr(50, 9), "DBF files");
   EXPECT_EQ(f.RowText(4).substr(50, 30), std::string(30, ' '));
   EXPECT_EQ(run.state.CNTDBF, 0);
@@ -141,9 +141,9 @@ TEST(EntryFormTest, EmptyTableNameIsRefusedWithItsMessageAndTheFormStaysIntact) 
   FormRun run;
   run.terminal.AddKeys({kEnter, 'x', kEsc});  // 'x' closes the message box
   ASSERT_TRUE(run.Form());
-  const std::vector<console::Frame>& frames = run.terminal.frames();
+  const std::vector<console::Snapshot>& frames = run.terminal.snapshots();
   ASSERT_GE(frames.size(), 3u);
-  const console::Frame* message = run.FrameWithText(kEmptyMessage);
+  const console::Snapshot* message = run.SnapshotWithText(kEmptyMessage);
   ASSERT_NE(message, nullptr);
   // After the key the screen is as it was before the message, the cursor back in the name field.
   EXPECT_EQ(frames.front().cells, frames.back().cells);
@@ -165,10 +165,10 @@ TEST(EntryFormTest, UnknownNamesAreRefusedWithTheNotFoundMessage) {
     run.terminal.Type(c.typed);
     run.terminal.AddKeys({' ', kEsc});
     ASSERT_TRUE(run.Form()) << c.why;
-    const console::Frame* message = run.FrameWithText(kNotFoundMessage);
+    const console::Snapshot* message = run.SnapshotWithText(kNotFoundMessage);
     ASSERT_NE(message, nullptr) << c.why;
-    EXPECT_EQ(run.terminal.frames().back().row, 4) << c.why;
-    EXPECT_EQ(run.terminal.frames().back().col, 24) << c.why;
+    EXPECT_EQ(run.terminal.snapshots().back().row, 4) << c.why;
+    EXPECT_EQ(run.terminal.snapshots().back().col, 24) << c.why;
   }
 }
 
@@ -181,12 +181,12 @@ TEST(EntryFormTest, UnknownIndexIsRefusedAndAnEmptyOnePasses) {
   // Back in the index field: blank it from its start (Home), then finish.
   run.terminal.Type("\x01    \r\r");
   ASSERT_TRUE(run.Form());
-  const std::vector<console::Frame>& frames = run.terminal.frames();
-  const console::Frame* message = run.FrameWithText(kNotFoundMessage);
+  const std::vector<console::Snapshot>& frames = run.terminal.snapshots();
+  const console::Snapshot* message = run.SnapshotWithText(kNotFoundMessage);
   ASSERT_NE(message, nullptr);
   // The first frame after the message box closed: back in the index field, the text as typed.
   size_t i = static_cast<size_t>(message - frames.data());
-  auto shows_message = [](const console::Frame& frame) {
+  auto shows_message = [](const console::Snapshot& frame) {
     for (int row = 0; row < console::kRows; ++row) {
       if (frame.RowText(row).find("File not found.") != std::string::npos) return true;
     }
@@ -209,8 +209,8 @@ TEST(EntryFormTest, NameWithBlanksOrWithItsExtensionIsAccepted) {
     run.terminal.Type(typed);
     run.terminal.Type("\r\r");
     ASSERT_TRUE(run.Form()) << typed;
-    EXPECT_EQ(run.FrameWithText(kNotFoundMessage), nullptr) << typed;
-    EXPECT_EQ(run.FrameWithText(kEmptyMessage), nullptr) << typed;
+    EXPECT_EQ(run.SnapshotWithText(kNotFoundMessage), nullptr) << typed;
+    EXPECT_EQ(run.SnapshotWithText(kEmptyMessage), nullptr) << typed;
     EXPECT_EQ(run.LastKey(), kEnter) << typed;
   }
 }
@@ -240,7 +240,7 @@ TEST(EntryFormTest, F3InTheMiddleOfABadNameAbandonsWithoutValidation) {
   run.terminal.Type("ZZ");
   run.terminal.AddKeys({kF3});
   ASSERT_TRUE(run.Form());
-  EXPECT_EQ(run.FrameWithText(kNotFoundMessage), nullptr);
+  EXPECT_EQ(run.SnapshotWithText(kNotFoundMessage), nullptr);
   EXPECT_EQ(run.LastKey(), kEsc);  // the bound code, not F3's own
 }
 
@@ -252,7 +252,7 @@ TEST(EntryFormTest, F8AtOnceWithRememberedNamesValidatesOnlyTheTableName) {
   run.state.MINDEX = "GONE    ";  // no such index: met only when it is opened
   run.terminal.AddKeys({kF8});
   ASSERT_TRUE(run.Form());
-  EXPECT_EQ(run.FrameWithText(kNotFoundMessage), nullptr);
+  EXPECT_EQ(run.SnapshotWithText(kNotFoundMessage), nullptr);
   EXPECT_EQ(run.LastKey(), console::key::kPgDn);  // 3, the bound code
   EXPECT_EQ(run.state.MINDEX, "GONE    ");
 }
@@ -263,7 +263,7 @@ TEST(EntryFormTest, F8WithARememberedTableThatHasGoneIsRefused) {
   run.state.MDBF = "GONE    ";
   run.terminal.AddKeys({kF8, ' ', kEsc});
   ASSERT_TRUE(run.Form());
-  EXPECT_NE(run.FrameWithText(kNotFoundMessage), nullptr);
+  EXPECT_NE(run.SnapshotWithText(kNotFoundMessage), nullptr);
   EXPECT_EQ(run.LastKey(), kEsc);
 }
 

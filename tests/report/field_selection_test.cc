@@ -43,7 +43,7 @@ class FieldSelectionTest : public ::testing::Test {
     ASSERT_TRUE(run_.table.Open("T", "").ok());
     run_.console->keyboard().Bind(key::kF3, "\x1b");
     run_.console->keyboard().Bind(key::kF8, "\x03");
-    run_.console->screen().SetCursorVisible(false);
+    run_.console->grid().SetCursorVisible(false);
     s().MALL = "N";
   }
 
@@ -81,23 +81,23 @@ class FieldSelectionTest : public ::testing::Test {
     return out;
   }
 
-  const console::Frame& Last() { return run_.terminal.LastFrame(); }
+  const console::Snapshot& Last() { return run_.terminal.LastSnapshot(); }
   // The frame shown at the wait before the last one.
-  const console::Frame& BeforeLast() {
-    const auto& frames = run_.terminal.frames();
+  const console::Snapshot& BeforeLast() {
+    const auto& frames = run_.terminal.snapshots();
     return frames[frames.size() - 2];
   }
-  static std::string Cells(const console::Frame& frame, int row, int col, int width) {
+  static std::string Cells(const console::Snapshot& frame, int row, int col, int width) {
     return frame.RowText(row).substr(col, width);
   }
   // The list window's row `r` (from 0): its text and whether it is the highlighted one.
-  static std::string WindowRow(const console::Frame& frame, int r) {
+  static std::string WindowRow(const console::Snapshot& frame, int r) {
     return Cells(frame, 6 + r, 43, 3);
   }
-  static bool Highlighted(const console::Frame& frame, int r) {
+  static bool Highlighted(const console::Snapshot& frame, int r) {
     return frame.At(6 + r, 43).attr == kBlackOnWhite;
   }
-  std::string Width(const console::Frame& frame) { return Cells(frame, 16, 18, 10); }
+  std::string Width(const console::Snapshot& frame) { return Cells(frame, 16, 18, 10); }
 
   fixtures::ScratchDir dir_;
   flow_test::FlowRun run_{table::IndexKind::kNtx};
@@ -120,7 +120,7 @@ TEST_F(FieldSelectionTest, FiveAndEnterOnTheEndSlotAddsANewEndSlot) {
   Keys({key::kEnter});
   SelectUntilScriptEnds();
   EXPECT_EQ(Entries(), (std::vector<std::string>{"  5", "   "}));
-  const console::Frame& f = Last();
+  const console::Snapshot& f = Last();
   EXPECT_EQ(WindowRow(f, 0), "  5");
   EXPECT_FALSE(Highlighted(f, 0));
   EXPECT_EQ(f.At(6, 43).attr, kBrightOnBlack);
@@ -140,7 +140,7 @@ TEST_F(FieldSelectionTest, ChosenFieldsAreHandedOnAndTheScreenIsTidied) {
   EXPECT_EQ(Chosen(), (std::vector<std::string>{"F5", "F2"}));
   EXPECT_FALSE(s().FLDS[2].has_value());
   EXPECT_EQ(s().FLDS.size(), 50u);
-  const console::Screen& screen = run_.console->screen();
+  const console::CellGrid& screen = run_.console->grid();
   // The box is gone, the footer removed; the directory and the width stay.
   for (int row = 2; row <= 22; ++row) {
     for (int col = 39; col <= 51; ++col) {
@@ -168,7 +168,7 @@ TEST_F(FieldSelectionTest, TypeAheadIsDiscardedByTheQueuedKeys) {
   SelectUntilScriptEnds();
   // The field was open holding only the 1; the 2 never reached it.
   bool open_with_one = false;
-  for (const console::Frame& f : run_.terminal.frames()) {
+  for (const console::Snapshot& f : run_.terminal.snapshots()) {
     EXPECT_NE(WindowRow(f, 0), "12 ");
     if (f.cursor_visible && WindowRow(f, 0) == "1  ") open_with_one = true;
   }
@@ -235,7 +235,7 @@ TEST_F(ThreeChosenTest, InsInTheMiddleOpensABlankEntryThatEscRemoves) {
   Keys({key::kEsc});
   SelectUntilScriptEnds();
   // At the wait after Ins the new blank entry stood open between 1 and 2.
-  const console::Frame& open = BeforeLast();
+  const console::Snapshot& open = BeforeLast();
   EXPECT_TRUE(open.cursor_visible);
   EXPECT_EQ(WindowRow(open, 0), "  1");
   EXPECT_EQ(WindowRow(open, 1), "   ");
@@ -336,7 +336,7 @@ TEST_F(FieldSelectionTest, AfterADeleteTheChangedPositionIsOnTheTopRow) {
   for (int i = 0; i < 16; ++i) Keys({key::kUp});  // from the end slot (19) to entry 3
   Keys({key::kDel});
   SelectUntilScriptEnds();
-  const console::Frame& f = Last();
+  const console::Snapshot& f = Last();
   EXPECT_EQ(WindowRow(f, 0), "  4");
   EXPECT_TRUE(Highlighted(f, 0));
   EXPECT_EQ(WindowRow(f, 14), " 18");
@@ -355,7 +355,7 @@ class DirectoryTest : public FieldSelectionTest,
 TEST_P(DirectoryTest, ListsTheFieldsByNumber) {
   OpenFields(GetParam().fields, 1);
   SelectUntilScriptEnds();
-  const console::Frame& f = Last();
+  const console::Snapshot& f = Last();
   for (const auto& [row, col, text] : GetParam().lines) {
     EXPECT_EQ(Cells(f, row, col, static_cast<int>(text.size())), text) << row << "," << col;
     EXPECT_EQ(f.At(row, col).attr, kDefault);
@@ -385,7 +385,7 @@ TEST_F(FieldSelectionTest, AFieldAfterTheFortiethIsAcceptedByNumber) {
   ASSERT_TRUE(Select());
   EXPECT_EQ(Chosen(), (std::vector<std::string>{"F45"}));
   for (int row = 0; row < 25; ++row) {
-    EXPECT_EQ(run_.console->screen().RowText(row).find("41 F41"), std::string::npos);
+    EXPECT_EQ(run_.console->grid().RowText(row).find("41 F41"), std::string::npos);
   }
 }
 
@@ -443,7 +443,7 @@ TEST_F(FieldSelectionTest, AllFieldsTakesAtMostTheFirstFifty) {
     if (expected < 50) {
       EXPECT_FALSE(run.state.FLDS[expected].has_value());
     }
-    EXPECT_EQ(run.console->screen().RowText(16), std::string(80, ' '));
+    EXPECT_EQ(run.console->grid().RowText(16), std::string(80, ' '));
   }
 }
 
@@ -451,7 +451,7 @@ TEST_F(FieldSelectionTest, TheWidthAppearsAfterTheFirstKey) {
   OpenFields(3);
   Keys({key::kDown});
   SelectUntilScriptEnds();
-  EXPECT_EQ(Width(run_.terminal.frames().front()), std::string(10, ' '));
+  EXPECT_EQ(Width(run_.terminal.snapshots().front()), std::string(10, ' '));
   EXPECT_EQ(Width(Last()), "0         ");
   EXPECT_EQ(Last().At(16, 18).attr, kBrightOnBlack);
 }
@@ -460,7 +460,7 @@ TEST_F(FieldSelectionTest, TheWidthAppearsAfterTheFirstKey) {
 TEST_F(FieldSelectionTest, TheBoxIsDrawnCellForCell) {
   OpenFields(3);
   SelectUntilScriptEnds();
-  const console::Frame& f = Last();
+  const console::Snapshot& f = Last();
   auto expected = [](int row, int col) -> console::Cell {
     uint8_t blank = ' ';
     if (row == 22) {
@@ -526,7 +526,7 @@ TEST_F(FieldSelectionTest, TheReportPrintsTheChosenFieldsInListOrder) {
   Choose(2);
   Keys({key::kF8});
   ASSERT_TRUE(Select());
-  EXPECT_EQ(run_.console->screen().RowText(16).substr(18, 10), "20        ");
+  EXPECT_EQ(run_.console->grid().RowText(16).substr(18, 10), "20        ");
   ASSERT_TRUE(run_.RunStep([](State& st) { PrintRun(st); }));
   EXPECT_EQ(run_.end.status, 0);
   EXPECT_EQ(run_.printer->bytes,

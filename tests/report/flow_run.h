@@ -42,9 +42,9 @@ struct FlowRun {
   bool RunStep(const std::function<void(report::State&)>& step);
 
   // The first frame shown whose row `row` contains `text`, or null.
-  const console::Frame* FrameWith(int row, std::string_view text) const;
+  const console::Snapshot* SnapshotWith(int row, std::string_view text) const;
   // The first frame shown that contains `text` on any row, or null.
-  const console::Frame* FrameWithText(std::string_view text) const;
+  const console::Snapshot* SnapshotWithText(std::string_view text) const;
 
   HookedTerminal terminal;
   console::MemoryPrinter* printer;  // owned by `console`
@@ -63,6 +63,6 @@ void WriteSmallTable(const std::string& name);
 void WriteSmallIndex(const std::string& path, table::IndexKind kind);
 
 // A row of a frame without its trailing blanks.
-std::string Trimmed(const console::Frame& frame, int row);
+std::string Trimmed(const console::Snapshot& frame, int row);
 
 }  // namespace flow_test

@@ -56,15 +56,15 @@ bool FlowRun::RunStep(const std::function<void(report::State&)>& step) {
   return false;
 }
 
-const console::Frame* FlowRun::FrameWith(int row, std::string_view text) const {
-  for (const console::Frame& frame : terminal.frames()) {
+const console::Snapshot* FlowRun::SnapshotWith(int row, std::string_view text) const {
+  for (const console::Snapshot& frame : terminal.snapshots()) {
     if (frame.RowText(row).find(text) != std::string::npos) return &frame;
   }
   return nullptr;
 }
 
-const console::Frame* FlowRun::FrameWithText(std::string_view text) const {
-  for (const console::Frame& frame : terminal.frames()) {
+const console::Snapshot* FlowRun::SnapshotWithText(std::string_view text) const {
+  for (const console::Snapshot& frame : terminal.snapshots()) {
     for (int row = 0; row < console::kRows; ++row) {
       if (frame.RowText(row).find(text) != std::string::npos) return &frame;
     }
@@ -88,7 +88,7 @@ void WriteSmallIndex(const std::string& path, table::IndexKind kind) {
   }
 }
 
-std::string Trimmed(const console::Frame& frame, int row) {
+std::string Trimmed(const console::Snapshot& frame, int row) {
   std::string text = frame.RowText(row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;

@@ -36,8 +36,8 @@ TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
   run.Run();
-  ASSERT_FALSE(run.terminal.frames().empty());
-  const console::Frame& f = run.terminal.frames().front();
+  ASSERT_FALSE(run.terminal.snapshots().empty());
+  const console::Snapshot& f = run.terminal.snapshots().front();
   std::string title = "ZEP: VELDROP v1.01";
   title.resize(57, ' ');
   EXPECT_EQ(f.RowText(0), title + "(c) 2026 ZEP developers");
@@ -49,7 +49,7 @@ TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
     EXPECT_EQ(f.At(24, col).attr, 0x70) << col;
   }
   EXPECT_EQ(f.At(1, 0).attr, 0x07);
-  EXPECT_EQ(run.console->screen().Color(), "");
+  EXPECT_EQ(run.console->grid().Color(), "");
   // A first run without a settings file offers blank names and "Y".
   EXPECT_EQ(f.RowText(4).substr(24, 8), "        ");
   EXPECT_EQ(f.RowText(6).substr(24, 8), "        ");
@@ -74,7 +74,7 @@ TEST_P(MainFlowTest, EscAndF3InTheFormEndCleanlyAndLeaveTheSettingsFile) {
     EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), odd) << key;
     EXPECT_EQ(run.console->keyboard().LastKey(), kEsc) << key;
     EXPECT_EQ(run.printer->opens + run.printer->refusals, 0) << key;
-    const console::Frame& last = run.terminal.LastFrame();
+    const console::Snapshot& last = run.terminal.LastSnapshot();
     for (int row = 0; row < console::kRows; ++row) EXPECT_EQ(Trimmed(last, row), "") << row;
     EXPECT_TRUE(last.cursor_visible);
     EXPECT_EQ(last.row, 0);
@@ -94,7 +94,7 @@ TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
   run.terminal.AddKeys({kEsc});
   run.Run();
   ASSERT_TRUE(run.ended);
-  const console::Frame& form = run.terminal.frames().front();
+  const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.RowText(4).substr(24, 8), "CUST    ");
   EXPECT_EQ(form.RowText(6).substr(24, 8), "BYNAME  ");
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved);
@@ -108,7 +108,7 @@ TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
   run.Run();
-  const console::Frame& form = run.terminal.frames().front();
+  const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.RowText(4).substr(24, 3), "AB ");
   EXPECT_EQ(form.At(4, 25).attr, 0x70);  // the field is two wide
   EXPECT_EQ(form.At(4, 26).attr, 0x07);
@@ -125,7 +125,7 @@ TEST_P(MainFlowTest, AnEmptyRememberedNameGivesAnEightWideField) {
   FlowRun run(GetParam());
   run.terminal.AddKeys({kEsc});
   run.Run();
-  const console::Frame& form = run.terminal.frames().front();
+  const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.At(4, 31).attr, 0x70);
   EXPECT_EQ(form.At(4, 32).attr, 0x07);
 }
@@ -144,7 +144,7 @@ TEST_P(MainFlowTest, PanelShowsRecordCountAndIndexKey) {
     run.terminal.Type(std::string("CUST\r") + c.index_typed + "\r");
     run.Run();
     ASSERT_TRUE(run.ended);
-    const console::Frame* panel = run.FrameWith(10, "Total records...: ");
+    const console::Snapshot* panel = run.SnapshotWith(10, "Total records...: ");
     ASSERT_NE(panel, nullptr) << c.index_typed;
     EXPECT_EQ(Trimmed(*panel, 10), "Total records...: 3");  // the deleted record counts
     EXPECT_EQ(Trimmed(*panel, 12), c.key_row);
@@ -167,7 +167,7 @@ TEST_P(MainFlowTest, TableNameWithItsExtensionOpensThatTable) {
   FlowRun run(GetParam());
   run.terminal.Type("CUST.DBF\r\r");  // eight characters: the field is left at once
   run.Run();
-  const console::Frame* panel = run.FrameWith(10, "Total records...: ");
+  const console::Snapshot* panel = run.SnapshotWith(10, "Total records...: ");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(Trimmed(*panel, 10), "Total records...: 3");
   EXPECT_EQ(run.state.MDBF, "CUST.DBF");
@@ -187,11 +187,11 @@ TEST_P(MainFlowTest, FailedOpenPromptsAndYRetriesTheOpen) {
   };
   run.Run();
   const std::string line = "Proc " + Proc() + " line 9, open error CUST.DBT (2)";
-  const console::Frame* prompt = run.FrameWith(0, line);
+  const console::Snapshot* prompt = run.SnapshotWith(0, line);
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->RowText(0).substr(0, line.size()), line);
   EXPECT_EQ(prompt->RowText(0).substr(65, 12), "Retry? (Y/N)");
-  const console::Frame* panel = run.FrameWith(10, "Total records...: 3");
+  const console::Snapshot* panel = run.SnapshotWith(10, "Total records...: 3");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(Trimmed(*panel, 0), "");  // the row stays blank after the retry
   ASSERT_TRUE(run.ended);
@@ -235,7 +235,7 @@ TEST_P(MainFlowTest, DamagedTableEndsWithTheCorruptFileLine) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 1);
   EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, corrupt file CUST.DBF");
-  const console::Frame& last = run.terminal.LastFrame();
+  const console::Snapshot& last = run.terminal.LastSnapshot();
   EXPECT_EQ(Trimmed(last, 0), run.end.message);
   EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
 }

@@ -16,7 +16,7 @@ void PrintHarness::Open(const std::string& dbf,
   state.FLDS.assign(50, std::nullopt);
   for (size_t i = 0; i < fields.size(); ++i) state.FLDS[i] = fields[i];
   state.FLDCNT = static_cast<int>(fields.size());
-  console->screen().Say(14, 0, "Percent complete: 0");
+  console->grid().Say(14, 0, "Percent complete: 0");
 }
 
 void PrintHarness::Print() {
@@ -34,7 +34,7 @@ void PrintHarness::Heading() {
 
 std::vector<int> PrintHarness::Percentages() const {
   std::vector<int> shown;
-  for (const console::Frame& frame : terminal.frames()) {
+  for (const console::Snapshot& frame : terminal.snapshots()) {
     std::string row = frame.RowText(14);
     if (row.rfind("Percent complete: ", 0) != 0) continue;
     int value = 0;

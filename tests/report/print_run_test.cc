@@ -139,8 +139,8 @@ TEST_F(PrintRunTest, ThreeRecordsShow33And66And100) {
   h.Print();
   EXPECT_EQ(h.Percentages(), (std::vector<int>{0, 33, 66, 100}));
   // Shown before the first byte went to the printer.
-  ASSERT_FALSE(h.terminal.frames().empty());
-  EXPECT_EQ(h.terminal.frames().front().RowText(19).substr(0, 33),
+  ASSERT_FALSE(h.terminal.snapshots().empty());
+  EXPECT_EQ(h.terminal.snapshots().front().RowText(19).substr(0, 33),
             "PRINTING... (Press ESC to Abort) ");
 }
 
@@ -164,8 +164,8 @@ TEST_F(PrintRunTest, EscThenYStopsAfterTheRecordAlreadyPrinted) {
   EXPECT_TRUE(h.state.ABORT);
   EXPECT_EQ(h.printer->bytes, "\r\nN  \r\n---\r\n  1\r\n");
   EXPECT_EQ(h.Percentages(), (std::vector<int>{0, 10}));  // still updated for that record
-  const console::Frame* box = nullptr;
-  for (const console::Frame& f : h.terminal.frames()) {
+  const console::Snapshot* box = nullptr;
+  for (const console::Snapshot& f : h.terminal.snapshots()) {
     if (f.RowText(21).find("Are you sure you want to CANCEL this report? (Y/N)") == 15) box = &f;
   }
   EXPECT_NE(box, nullptr);
@@ -184,7 +184,7 @@ TEST_F(PrintRunTest, EscThenNLeavesNoTrace) {
   EXPECT_EQ(h.end.status, 0);
   EXPECT_FALSE(h.state.ABORT);
   EXPECT_EQ(h.printer->bytes, plain.printer->bytes);
-  EXPECT_EQ(h.terminal.LastFrame().RowText(21), plain.terminal.LastFrame().RowText(21));
+  EXPECT_EQ(h.terminal.LastSnapshot().RowText(21), plain.terminal.LastSnapshot().RowText(21));
 }
 
 TEST_F(PrintRunTest, OtherKeysAreConsumedOneAtEachCheck) {
@@ -224,7 +224,7 @@ RefusingRun RunRefusing(size_t capacity, std::vector<size_t> more, size_t chunk 
   RefusingRun run;
   size_t granted = 0;
   h.terminal.on_key = [&](int key) {
-    run.prompts.push_back(h.terminal.LastFrame().RowText(0));
+    run.prompts.push_back(h.terminal.LastSnapshot().RowText(0));
     if (key == 'Y') {
       size_t grant = more.at(granted++);
       h.printer->capacity = grant == 0 ? 0 : h.printer->bytes.size() + grant;

@@ -115,7 +115,7 @@ TEST_P(FlowDamageTest, EndsWithItsMessageOrPrintsExactly) {
   EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
   EXPECT_EQ(message.substr(message.size() - suffix.size()), suffix) << message;
   // The operator sees it on row 0 of the last frame shown.
-  EXPECT_EQ(Trimmed(run.terminal.LastFrame(), 0), message);
+  EXPECT_EQ(Trimmed(run.terminal.LastSnapshot(), 0), message);
   // What reached the paper is a true beginning of the report: nothing invented.
   EXPECT_EQ(full.substr(0, paper.size()), paper) << "printed: " << paper;
 }

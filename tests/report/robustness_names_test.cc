@@ -57,8 +57,8 @@ TEST(RobustNamesTest, TypedNamesOutsideTheDirectoryAreNotFound) {
     run.Run();
     ASSERT_TRUE(run.ended) << typed;
     EXPECT_EQ(run.end.status, 0) << typed;
-    EXPECT_NE(run.FrameWithText(kNotFound), nullptr) << typed;
-    EXPECT_EQ(run.FrameWith(10, "Total records"), nullptr) << typed;
+    EXPECT_NE(run.SnapshotWithText(kNotFound), nullptr) << typed;
+    EXPECT_EQ(run.SnapshotWith(10, "Total records"), nullptr) << typed;
     EXPECT_EQ(run.printer->opens, 0) << typed;
     EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM")) << typed;
   }
@@ -89,8 +89,8 @@ TEST(RobustNamesTest, RememberedTableNameOutsideTheDirectoryIsRefusedByTheForm) 
     run.Run();
     ASSERT_TRUE(run.ended) << remembered;
     EXPECT_EQ(run.end.status, 0) << remembered;
-    EXPECT_NE(run.FrameWithText(kNotFound), nullptr) << remembered;
-    EXPECT_EQ(run.FrameWith(10, "Total records"), nullptr) << remembered;
+    EXPECT_NE(run.SnapshotWithText(kNotFound), nullptr) << remembered;
+    EXPECT_EQ(run.SnapshotWith(10, "Total records"), nullptr) << remembered;
     EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved) << remembered;
   }
 }
@@ -142,7 +142,7 @@ TEST(RobustNamesTest, SettingsFileWithLengthBeyondItsEndGivesDefaults) {
     run.Run();
     ASSERT_TRUE(run.ended) << c.label;
     EXPECT_EQ(run.end.status, 0) << c.label;
-    const console::Frame& form = run.terminal.frames().front();
+    const console::Snapshot& form = run.terminal.snapshots().front();
     EXPECT_EQ(form.RowText(4).substr(24, 8), c.dbf_shown) << c.label;
     EXPECT_EQ(form.RowText(8).substr(24, 1), c.all_shown) << c.label;
     EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved) << c.label;
@@ -160,7 +160,7 @@ TEST(RobustNamesTest, TwoHundredCharactersTyped) {
   run.Run();
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 0);
-  const console::Frame* box = run.FrameWithText(kNotFound);
+  const console::Snapshot* box = run.SnapshotWithText(kNotFound);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->RowText(4).substr(24, 9), "AAAAAAAA ");
   EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
@@ -178,7 +178,7 @@ TEST(RobustNamesTest, TwoHundredCharacterNameRemembered) {
   run.Run();
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 0) << run.end.message;
-  const console::Frame& form = run.terminal.frames().front();
+  const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.RowText(4).substr(24), long_name.substr(0, 56));
   EXPECT_NE(run.printer->bytes.find("Cherry"), std::string::npos);
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), Remembered(long_name, "        ", "Y"));
@@ -195,7 +195,7 @@ TEST(RobustNamesTest, TwoHundredCharacterFileNameListed) {
   run.Run();
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 0);
-  const console::Frame& form = run.terminal.frames().front();
+  const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(Trimmed(form, 4).substr(50), "A.DBF");
   EXPECT_EQ(form.RowText(5).substr(50), long_name.substr(0, 30));
   EXPECT_EQ(Trimmed(form, 6), "NTX Name (optional)...:");
@@ -226,7 +226,7 @@ TEST(RobustNamesTest, ControlBytesInNamesAndDataReachThePrinterUnchanged) {
   EXPECT_NE(paper.find(std::string("\r\n\x1b[31m\x00x", 9)), std::string::npos);
   // The escape sequence of the file name is listed as its bytes, sorted before "C.DBF" (0x1B before
   // "C").
-  const console::Frame& form = run.terminal.frames().front();
+  const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.RowText(4).substr(50, escaped.size() + 4), escaped + ".DBF");
   EXPECT_EQ(Trimmed(form, 5).substr(50), "C.DBF");
 }

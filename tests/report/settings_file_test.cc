@@ -214,8 +214,8 @@ TEST_F(SettingsFileTest, AFailedWriteRetriedWithYSucceeds) {
   };
   run.terminal.AddKeys({'Y'});
   Save("CUST    ", "        ", "Y");
-  ASSERT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM"), nullptr);
-  EXPECT_NE(run.FrameWith(0, "Retry? (Y/N)"), nullptr);
+  ASSERT_NE(run.SnapshotWith(0, "Proc ZEP line 11, open error ZEP.MEM"), nullptr);
+  EXPECT_NE(run.SnapshotWith(0, "Retry? (Y/N)"), nullptr);
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
   EXPECT_TRUE(TempFiles().empty());
 }
@@ -236,7 +236,7 @@ TEST(SettingsFileInMemoryTest, AFailedReplaceKeepsTheOldFileUntilARetrySucceeds)
   run.state.MS_INDEX = "        ";
   run.state.MS_ALL = "Y";
   EXPECT_FALSE(run.RunStep([](State& s) { SaveSettings(s); }));
-  EXPECT_NE(run.FrameWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)),
+  EXPECT_NE(run.SnapshotWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)),
             nullptr);
   EXPECT_EQ(memory.Get("ZEP.MEM"), kExample);
   EXPECT_EQ(memory.List("*"), std::vector<std::string>{"ZEP.MEM"});
@@ -282,7 +282,7 @@ TEST_F(SettingsFileTest, AFailedOpenForReadingPromptsAndRetries) {
   run.terminal.AddKeys({'Y'});
   Restore();
   EXPECT_NE(
-      run.FrameWith(0, "Proc ZEP line 7, open error ZEP.MEM (" + std::to_string(EACCES) + ")"),
+      run.SnapshotWith(0, "Proc ZEP line 7, open error ZEP.MEM (" + std::to_string(EACCES) + ")"),
       nullptr);
   EXPECT_EQ(run.state.MS_DBF, "CUST    ");
 }

@@ -23,24 +23,24 @@ using console::kRows;
 struct Rig {
   Rig() {
     // Every cell different from its neighbours, a colour setting and a cursor of the caller's.
-    auto& cells = console.screen().cells();
+    auto& cells = console.grid().cells();
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kCols; ++c) {
         cells[r * kCols + c] = Cell{static_cast<uint8_t>(33 + (r * 7 + c) % 90),
                                     static_cast<uint8_t>(0x11 + (r + c * 5) % 0xEE)};
       }
     }
-    console.screen().SetColor("W/B, GR+/R                  ");
-    console.screen().SetCursor(3, 7);
-    before = console.screen().cells();
+    console.grid().SetColor("W/B, GR+/R                  ");
+    console.grid().SetCursor(3, 7);
+    before = console.grid().cells();
   }
   // The screen, colour setting and cursor are what they were before the call.
   void ExpectUnchanged(const std::string& label) {
-    EXPECT_TRUE(console.screen().cells() == before) << label;
-    EXPECT_EQ(console.screen().Color(), "W/B, GR+/R                  ") << label;
-    EXPECT_EQ(console.screen().StandardAttr(), 0x17) << label;
-    EXPECT_EQ(console.screen().Row(), 3) << label;
-    EXPECT_EQ(console.screen().Col(), 7) << label;
+    EXPECT_TRUE(console.grid().cells() == before) << label;
+    EXPECT_EQ(console.grid().Color(), "W/B, GR+/R                  ") << label;
+    EXPECT_EQ(console.grid().StandardAttr(), 0x17) << label;
+    EXPECT_EQ(console.grid().Row(), 3) << label;
+    EXPECT_EQ(console.grid().Col(), 7) << label;
   }
 
   console::MemoryTerminal terminal;
@@ -146,9 +146,9 @@ TEST(Popmsg, BoxesCellByCellAsShown) {
     rig.terminal.AddKeys({box.ok_keys ? 'N' : 'x'});
     std::optional<int> key = POPMSG(rig.console, box.msg, box.ok_keys, box.mrow);
     ASSERT_TRUE(key.has_value()) << box.label;
-    ASSERT_GE(rig.terminal.frames().size(), 2u) << box.label;
+    ASSERT_GE(rig.terminal.snapshots().size(), 2u) << box.label;
     // The frame shown while waiting for the key.
-    const console::Frame& shown = rig.terminal.frames()[rig.terminal.frames().size() - 2];
+    const console::Snapshot& shown = rig.terminal.snapshots()[rig.terminal.snapshots().size() - 2];
     int wrong = 0;
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kCols; ++c) {
@@ -175,9 +175,9 @@ TEST(Popmsg, BoxesCellByCellAsShown) {
     }
     // Given back: the screen cell for cell, the colour text and the cursor; so is the terminal.
     rig.ExpectUnchanged(box.label);
-    EXPECT_TRUE(rig.terminal.LastFrame().cells == rig.before) << box.label;
-    EXPECT_EQ(rig.terminal.LastFrame().row, 3) << box.label;
-    EXPECT_EQ(rig.terminal.LastFrame().col, 7) << box.label;
+    EXPECT_TRUE(rig.terminal.LastSnapshot().cells == rig.before) << box.label;
+    EXPECT_EQ(rig.terminal.LastSnapshot().row, 3) << box.label;
+    EXPECT_EQ(rig.terminal.LastSnapshot().col, 7) << box.label;
   }
 }
 
@@ -222,7 +222,7 @@ TEST(Popmsg, KeyTypedBeforeTheCallClosesAtOnce) {
     rig.terminal.Type("aq");  // typed together: 'q' is still waiting after 'a' was read
     rig.terminal.AddKeys({'z'});
     ASSERT_EQ(rig.console.keyboard().Wait(), 'a');
-    rig.before = rig.console.screen().cells();
+    rig.before = rig.console.grid().cells();
     EXPECT_EQ(POPMSG(rig.console, kNotFound, ok_keys), 'q');
     EXPECT_EQ(rig.terminal.BurstsLeft(), 1u);  // no wait was needed
     rig.ExpectUnchanged("typed before");
@@ -253,7 +253,7 @@ TEST(Popmsg, NeitherTextNorListDoesNothing) {
   Rig rig;
   rig.terminal.AddKeys({'a'});
   EXPECT_EQ(POPMSG(rig.console, PopMessage{}, "YN", 5, 5), std::nullopt);
-  EXPECT_TRUE(rig.terminal.frames().empty());
+  EXPECT_TRUE(rig.terminal.snapshots().empty());
   EXPECT_EQ(rig.terminal.BurstsLeft(), 1u);
   EXPECT_EQ(rig.console.keyboard().LastKey(), 0);
   rig.ExpectUnchanged("monostate");
@@ -263,7 +263,7 @@ TEST(Popmsg, GivenColumnAndRow) {
   Rig rig;
   rig.terminal.AddKeys({'a'});
   EXPECT_EQ(POPMSG(rig.console, std::string("hi"), std::nullopt, 5, 30), 'a');
-  const console::Frame& shown = rig.terminal.frames()[0];
+  const console::Snapshot& shown = rig.terminal.snapshots()[0];
   EXPECT_EQ(shown.RowText(5).substr(29, 4), " hi ");
   EXPECT_EQ(shown.At(4, 27).ch, 201);  // frame from (4, 27) to (6, 34)
   EXPECT_EQ(shown.At(6, 34).ch, 188);

@@ -7,18 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/console/screen.h"
+#include "runtime/console/cell_grid.h"
 
 namespace {
 
 using console::Cell;
+using console::CellGrid;
 using console::kCols;
 using console::kRows;
-using console::Screen;
 
 // Every cell different from its neighbours in character and attribute.
-Screen Patterned() {
-  Screen screen;
+CellGrid Patterned() {
+  CellGrid screen;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       screen.cells()[r * kCols + c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26),
@@ -29,7 +29,7 @@ Screen Patterned() {
 }
 
 // Checks every cell against `expect`, given the cell as it was before.
-void ExpectCells(const Screen& screen, const Screen& before,
+void ExpectCells(const CellGrid& screen, const CellGrid& before,
                  const std::function<Cell(int, int, const Cell&)>& expect,
                  const std::string& label) {
   int wrong = 0;
@@ -48,10 +48,10 @@ void ExpectCells(const Screen& screen, const Screen& before,
 bool In(int r, int c, int t, int l, int b, int rt) { return r >= t && r <= b && c >= l && c <= rt; }
 
 TEST(Shadowbox, FirstMessageBoxGeometry) {
-  Screen screen = Patterned();
+  CellGrid screen = Patterned();
   screen.SetColor("N/W");
   screen.SetCursor(3, 4);
-  const Screen before = screen;
+  const CellGrid before = screen;
   std::string saved = SHADOWBOX(screen, 10, 9, 12, 70, 0, 7);
   EXPECT_EQ(saved, before.SaveScreen(10, 9, 13, 71));
   EXPECT_EQ(saved.size(), 4u * 63u * 2u);
@@ -82,9 +82,9 @@ TEST(Shadowbox, Frames) {
       {2, 201, 187, 188, 200, 205, 186},
   };
   for (const FrameCase& f : cases) {
-    Screen screen = Patterned();
+    CellGrid screen = Patterned();
     screen.SetColor("W+/B");
-    const Screen before = screen;
+    const CellGrid before = screen;
     std::string saved = SHADOWBOX(screen, 10, 9, 12, 70, f.n, 7);
     ExpectCells(
         screen, before,
@@ -111,7 +111,7 @@ TEST(Shadowbox, Frames) {
 
 TEST(Shadowbox, OtherFrameNumbersDrawNone) {
   for (int n : {0, 3, -1, 7}) {
-    Screen a = Patterned(), b = Patterned();
+    CellGrid a = Patterned(), b = Patterned();
     SHADOWBOX(a, 2, 2, 6, 20, n, 0x4E);
     SHADOWBOX(b, 2, 2, 6, 20, 0, 0x4E);
     EXPECT_EQ(a.cells(), b.cells()) << n;
@@ -120,8 +120,8 @@ TEST(Shadowbox, OtherFrameNumbersDrawNone) {
 
 TEST(Shadowbox, FillCharacterForEveryCode) {
   for (int code = 0; code < 256; ++code) {
-    Screen screen = Patterned();
-    const Screen before = screen;
+    CellGrid screen = Patterned();
+    const CellGrid before = screen;
     std::string fill(1, static_cast<char>(code));
     fill += "ignored";
     std::string saved = SHADOWBOX(screen, 5, 5, 7, 15, 0, 0x3C, fill);
@@ -139,7 +139,7 @@ TEST(Shadowbox, FillCharacterForEveryCode) {
 }
 
 TEST(Shadowbox, EmptyFillWritesCodeZero) {
-  Screen screen = Patterned();
+  CellGrid screen = Patterned();
   SHADOWBOX(screen, 5, 5, 7, 15, 0, 0x3C, std::string_view());
   EXPECT_EQ(screen.At(8, 16), (Cell{0, 0x3C}));
   EXPECT_EQ(screen.At(6, 16), (Cell{0, 0x3C}));
@@ -147,8 +147,8 @@ TEST(Shadowbox, EmptyFillWritesCodeZero) {
 }
 
 TEST(Shadowbox, ReachingOutsideTheScreenIsClipped) {
-  Screen screen = Patterned();
-  const Screen before = screen;
+  CellGrid screen = Patterned();
+  const CellGrid before = screen;
   std::string saved = SHADOWBOX(screen, 22, 70, 24, 79, 2, 7);
   ExpectCells(
       screen, before,
@@ -193,10 +193,10 @@ TEST(Att, Cases) {
       {"negative bottom", 20, 78, -1, 79, 0x2A, std::nullopt, 20, 78, 24, 79},
   };
   for (const AttCase& c : cases) {
-    Screen screen = Patterned();
+    CellGrid screen = Patterned();
     screen.SetColor("GR+/R");
     screen.SetCursor(9, 9);
-    const Screen before = screen;
+    const CellGrid before = screen;
     if (c.text) {
       ATT(screen, c.top, c.left, c.bottom, c.right, c.attribute, *c.text);
     } else {
@@ -216,15 +216,15 @@ TEST(Att, Cases) {
 }
 
 TEST(Att, AttributeFormKeepsTheCharacter) {
-  Screen screen;
+  CellGrid screen;
   screen.Say(0, 0, "A", 0x70);
   ATT(screen, 0, 0, 0, 0, 7);
   EXPECT_EQ(screen.At(0, 0), (Cell{'A', 0x07}));
 }
 
 TEST(Att, SavedRegionRestoredCarriesNoTrace) {
-  Screen screen = Patterned();
-  const Screen before = screen;
+  CellGrid screen = Patterned();
+  const CellGrid before = screen;
   std::string image = screen.SaveScreen(3, 3, 9, 40);
   ATT(screen, 3, 3, 9, 40, 0x07, "\xdb");
   screen.RestScreen(3, 3, 9, 40, image);

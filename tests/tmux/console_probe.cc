@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   console::CursesTerminal terminal;
   console::Console console(terminal, std::make_unique<console::MemoryPrinter>());
-  console::Screen& screen = console.screen();
+  console::CellGrid& screen = console.grid();
   try {
     screen.SetColor("N/W");
     screen.Say(0, 0, "PROBE TITLE" + std::string(69, ' '));

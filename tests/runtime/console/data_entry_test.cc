@@ -29,7 +29,7 @@ class FormTest : public ::testing::Test {
   // Each key typed after the program waited.
   int Run(std::vector<int> keys) {
     for (int k : keys) terminal_.AddBurst({k});
-    Form form(console_.screen(), console_.keyboard());
+    Form form(console_.grid(), console_.keyboard());
     form.Add({4, 24, &name_, "", [this](std::string& text) {
                 ++name_checks_;
                 return text.find_first_not_of(' ') != std::string::npos;
@@ -52,10 +52,10 @@ class FormTest : public ::testing::Test {
 };
 
 TEST_F(FormTest, FieldsAreShownInTheEnhancedColour) {
-  Form form(console_.screen(), console_.keyboard());
+  Form form(console_.grid(), console_.keyboard());
   form.Add({4, 24, &name_, "", nullptr});
-  EXPECT_EQ(console_.screen().RowText(4).substr(24, 8), "CUST    ");
-  EXPECT_EQ(console_.screen().At(4, 24).attr, console_.screen().EnhancedAttr());
+  EXPECT_EQ(console_.grid().RowText(4).substr(24, 8), "CUST    ");
+  EXPECT_EQ(console_.grid().At(4, 24).attr, console_.grid().EnhancedAttr());
 }
 
 TEST_F(FormTest, TypingIntoTheLastPositionOfTheLastFieldFinishes) {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormTest, EscKeepsTheValueAsItWas) {
   Run({'X', 'Y', kEsc});
   EXPECT_EQ(name_, "CUST    ");
-  EXPECT_EQ(console_.screen().RowText(4).substr(24, 8), "CUST    ");
+  EXPECT_EQ(console_.grid().RowText(4).substr(24, 8), "CUST    ");
 }
 
 TEST_F(FormTest, ARefusalKeepsTheCursorInTheFieldWithTheTextAsTyped) {
@@ -120,7 +120,7 @@ TEST_F(FormTest, ARefusalKeepsTheCursorInTheFieldWithTheTextAsTyped) {
   EXPECT_EQ(index_checks_, 0);  // Esc came in the index field
   EXPECT_EQ(name_, "Z       ");
   // At the wait after the first refusal, the cursor was still in the name field.
-  const Frame& after_refusal = terminal_.frames()[1];
+  const Snapshot& after_refusal = terminal_.snapshots()[1];
   EXPECT_EQ(after_refusal.row, 4);
   EXPECT_EQ(after_refusal.col, 24);
   EXPECT_TRUE(after_refusal.cursor_visible);
@@ -129,7 +129,7 @@ TEST_F(FormTest, ARefusalKeepsTheCursorInTheFieldWithTheTextAsTyped) {
 TEST_F(FormTest, AValidationMayChangeTheTextAndAskForAnotherEnter) {
   std::string number = "5  ";
   int checks = 0;
-  Form form(console_.screen(), console_.keyboard());
+  Form form(console_.grid(), console_.keyboard());
   form.Add({6, 43, &number, "@K ", [&](std::string& text) {
               ++checks;
               std::string digits;
@@ -157,10 +157,10 @@ TEST_F(FormTest, TheAnswerFieldTakesOnlyYesOrNoInUpperCase) {
 }
 
 TEST_F(FormTest, TheCursorIsShownOnlyWhileEditing) {
-  console_.screen().SetCursorVisible(false);
+  console_.grid().SetCursorVisible(false);
   Run({kEsc});
-  EXPECT_TRUE(terminal_.LastFrame().cursor_visible);
-  EXPECT_FALSE(console_.screen().CursorVisible());
+  EXPECT_TRUE(terminal_.LastSnapshot().cursor_visible);
+  EXPECT_FALSE(console_.grid().CursorVisible());
 }
 
 struct EditCase {
@@ -176,7 +176,7 @@ class FieldEditTest : public FormTest, public ::testing::WithParamInterface<Edit
 TEST_P(FieldEditTest, EditsTheText) {
   const EditCase& c = GetParam();
   std::string value = c.start;
-  Form form(console_.screen(), console_.keyboard());
+  Form form(console_.grid(), console_.keyboard());
   form.Add({5, 10, &value, c.format, nullptr});
   for (int k : c.keys) terminal_.AddBurst({k});
   terminal_.AddBurst({kEnter});
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, ReadWithoutFieldsReturnsAtOnce) {
-  Form form(console_.screen(), console_.keyboard());
+  Form form(console_.grid(), console_.keyboard());
   EXPECT_EQ(form.Read(), 0);
 }
 

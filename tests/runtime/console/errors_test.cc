@@ -15,7 +15,7 @@ namespace {
 
 class ErrorsTest : public ::testing::Test {
  protected:
-  ErrorsTest() { console_.screen().Say(0, 0, std::string(80, 'T')); }  // a title line
+  ErrorsTest() { console_.grid().Say(0, 0, std::string(80, 'T')); }  // a title line
 
   ProgramEnd Ends(const std::function<void()>& call) {
     try {
@@ -47,9 +47,9 @@ TEST_P(StopTest, ClearsRowZeroWritesTheLineAndEndsWithStatusOne) {
   std::string expected = GetParam().message;
   expected.resize(80, ' ');
   if (GetParam().prompt) expected.replace(65, 12, "Retry? (Y/N)");
-  EXPECT_EQ(console_.screen().RowText(0), expected);
+  EXPECT_EQ(console_.grid().RowText(0), expected);
   // Shown before the program ends.
-  EXPECT_EQ(terminal_.LastFrame().RowText(0), expected);
+  EXPECT_EQ(terminal_.LastSnapshot().RowText(0), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,20 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorsTest, OpenErrorPromptShowsRetryAndIgnoresOtherKeys) {
-  console_.screen().SetCursor(8, 24);
+  console_.grid().SetCursor(8, 24);
   terminal_.AddKeys({'x', 27, 13, 'y'});
   OpenErrorPrompt(console_, "ZEPI", 5, "ORDERS.NDX", 13);
-  ASSERT_EQ(terminal_.frames().size(), 4u);  // one wait per key: x, Esc and Enter are ignored
-  std::string prompt = terminal_.frames()[0].RowText(0);
+  ASSERT_EQ(terminal_.snapshots().size(), 4u);  // one wait per key: x, Esc and Enter are ignored
+  std::string prompt = terminal_.snapshots()[0].RowText(0);
   std::string expected = "Proc ZEPI line 5, open error ORDERS.NDX (13)";
   EXPECT_EQ(prompt.substr(0, expected.size()), expected);
   EXPECT_EQ(prompt.substr(expected.size(), 65 - expected.size()),
             std::string(65 - expected.size(), ' '));
   EXPECT_EQ(prompt.substr(65), "Retry? (Y/N)   ");
   // Y blanks row 0 (the title is not redrawn) and the cursor is back.
-  EXPECT_EQ(console_.screen().RowText(0), std::string(80, ' '));
-  EXPECT_EQ(console_.screen().Row(), 8);
-  EXPECT_EQ(console_.screen().Col(), 24);
+  EXPECT_EQ(console_.grid().RowText(0), std::string(80, ' '));
+  EXPECT_EQ(console_.grid().Row(), 8);
+  EXPECT_EQ(console_.grid().Col(), 24);
 }
 
 TEST_F(ErrorsTest, UpperYAlsoRetries) {

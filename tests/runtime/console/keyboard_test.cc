@@ -23,11 +23,11 @@ class KeyboardTest : public ::testing::Test {
 
 TEST_F(KeyboardTest, WaitShowsTheScreenFirstAndSetsTheLastKey) {
   terminal_.Type("a");
-  console_.screen().Say(3, 4, "HELLO");
+  console_.grid().Say(3, 4, "HELLO");
   EXPECT_EQ(keyboard().Wait(), 'a');
   EXPECT_EQ(keyboard().LastKey(), 'a');
-  ASSERT_EQ(terminal_.frames().size(), 1u);
-  EXPECT_EQ(terminal_.LastFrame().RowText(3).substr(4, 5), "HELLO");
+  ASSERT_EQ(terminal_.snapshots().size(), 1u);
+  EXPECT_EQ(terminal_.LastSnapshot().RowText(3).substr(4, 5), "HELLO");
 }
 
 TEST_F(KeyboardTest, TakeAnswersZeroWhenNothingWaitsAndKeepsTheLastKey) {

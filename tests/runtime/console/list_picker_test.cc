@@ -44,13 +44,13 @@ constexpr int kTop = 6, kLeft = 43, kBottom = 20, kRight = 45;
 
 class PickerTest : public ::testing::Test {
  protected:
-  PickerTest() { console_.screen().SetColor("W+/N, N/W"); }
+  PickerTest() { console_.grid().SetColor("W+/N, N/W"); }
 
   // Runs the picker; the handler records each call and answers Quit on Esc, Select on Enter,
   // NextMatch on letters, Continue otherwise.
   int Run(const std::vector<std::optional<std::string>>& items, int start) {
     auto handler = [this](int mode, int current, int row) {
-      Screen& screen = console_.screen();
+      CellGrid& screen = console_.grid();
       calls_.push_back({mode, current, row, console_.keyboard().LastKey()});
       cursor_.push_back({screen.Row(), screen.Col()});
       current_attr_.push_back(screen.At(screen.Row(), screen.Col()).attr);
@@ -61,12 +61,12 @@ class PickerTest : public ::testing::Test {
       if (k >= 'A' && k <= 'z') return ACE_NXMATC;
       return ACE_CONT;
     };
-    return PickList(console_.screen(), console_.keyboard(), kTop, kLeft, kBottom, kRight, items,
-                    true, handler, start);
+    return PickList(console_.grid(), console_.keyboard(), kTop, kLeft, kBottom, kRight, items, true,
+                    handler, start);
   }
 
   // The entry shown on a window row at the wait `frame`.
-  std::string Shown(const Frame& frame, int row) {
+  std::string Shown(const Snapshot& frame, int row) {
     return frame.RowText(kTop + row).substr(kLeft, 3);
   }
 
@@ -80,11 +80,11 @@ class PickerTest : public ::testing::Test {
 TEST_F(PickerTest, ShowsTheLeadingSetEntriesInAShrunkWindow) {
   auto items = Numbers(4);
   items[1] = std::nullopt;  // ends the list: entries 3 and 4 are not shown
-  console_.screen().Blank(kTop, kLeft, kBottom, kRight);
-  console_.screen().Say(kTop + 1, kLeft, "xxx");
+  console_.grid().Blank(kTop, kLeft, kBottom, kRight);
+  console_.grid().Say(kTop + 1, kLeft, "xxx");
   terminal_.AddKeys({kEsc});
   EXPECT_EQ(Run(items, 1), 0);
-  const Frame& frame = terminal_.frames()[0];
+  const Snapshot& frame = terminal_.snapshots()[0];
   EXPECT_EQ(Shown(frame, 0), "  1");
   EXPECT_EQ(Shown(frame, 1), "xxx");  // the window is one row high; the rest is untouched
 }
@@ -102,15 +102,15 @@ TEST_F(PickerTest, EntriesArePaddedOrCutToTheWindowWidth) {
   std::vector<std::optional<std::string>> items = {"A", "LONGER"};
   terminal_.AddKeys({kEsc});
   Run(items, 1);
-  EXPECT_EQ(Shown(terminal_.frames()[0], 0), "A  ");
-  EXPECT_EQ(Shown(terminal_.frames()[0], 1), "LON");
-  EXPECT_EQ(console_.screen().At(kTop + 1, kRight + 1).ch, ' ');
+  EXPECT_EQ(Shown(terminal_.snapshots()[0], 0), "A  ");
+  EXPECT_EQ(Shown(terminal_.snapshots()[0], 1), "LON");
+  EXPECT_EQ(console_.grid().At(kTop + 1, kRight + 1).ch, ' ');
 }
 
 TEST_F(PickerTest, TheCurrentEntryIsEnhancedWhileWaitingAndStandardForTheHandler) {
   terminal_.AddKeys({kDown, kEsc});
   Run(Numbers(5), 1);
-  const Frame& wait = terminal_.frames()[0];
+  const Snapshot& wait = terminal_.snapshots()[0];
   EXPECT_EQ(wait.At(kTop, kLeft).attr, 0x70);
   EXPECT_EQ(wait.At(kTop + 1, kLeft).attr, 0x0F);
   ASSERT_EQ(calls_.size(), 2u);
@@ -131,7 +131,7 @@ TEST_P(TopRowTest, TopRowIsMinOfStartAndLastWindow) {
   const TopRowCase& c = GetParam();
   terminal_.AddKeys({kEsc});
   Run(Numbers(c.n), c.start);
-  const Frame& frame = terminal_.frames()[0];
+  const Snapshot& frame = terminal_.snapshots()[0];
   std::string top = std::to_string(c.top_entry);
   EXPECT_EQ(Shown(frame, 0), std::string(3 - top.size(), ' ') + top);
   ASSERT_EQ(calls_.size(), 1u);
@@ -240,11 +240,11 @@ TEST_F(PickerTest, NoHandlerCallBeforeTheFirstKey) {
 }
 
 TEST_F(PickerTest, TheCursorIsHiddenWhileRunningAndRestored) {
-  console_.screen().SetCursorVisible(true);
+  console_.grid().SetCursorVisible(true);
   terminal_.AddKeys({kEsc});
   Run(Numbers(5), 1);
-  EXPECT_FALSE(terminal_.frames()[0].cursor_visible);
-  EXPECT_TRUE(console_.screen().CursorVisible());
+  EXPECT_FALSE(terminal_.snapshots()[0].cursor_visible);
+  EXPECT_TRUE(console_.grid().CursorVisible());
 }
 
 TEST_F(PickerTest, ChangesToTheListWhileRunningAreNotSeen) {
@@ -254,9 +254,9 @@ TEST_F(PickerTest, ChangesToTheListWhileRunningAreNotSeen) {
     return console_.keyboard().LastKey() == kEsc ? ACE_QUIT : ACE_CONT;
   };
   terminal_.AddKeys({kDown, kEsc});
-  PickList(console_.screen(), console_.keyboard(), kTop, kLeft, kBottom, kRight, items, true,
-           handler, 1);
-  EXPECT_EQ(Shown(terminal_.frames()[1], 0), "  1");
+  PickList(console_.grid(), console_.keyboard(), kTop, kLeft, kBottom, kRight, items, true, handler,
+           1);
+  EXPECT_EQ(Shown(terminal_.snapshots()[1], 0), "  1");
 }
 
 TEST_F(PickerTest, AnEmptyListEndsAtOnce) {

@@ -25,7 +25,7 @@ class StreamTest : public ::testing::Test {
     console_ = std::make_unique<Console>(terminal_, std::move(printer));
     // The owner's not-ready handler: the printer prompt, as the print run shows it.
     stream_ = std::make_unique<ReportStream>(
-        console_->screen(), console_->printer(), [this](const OutputTag& tag) {
+        console_->grid(), console_->printer(), [this](const OutputTag& tag) {
           RetryPrompt(*console_, tag.procedure, tag.line, "printer not ready");
         });
     stream().SetConsole(false);
@@ -77,12 +77,12 @@ TEST_P(RefusalTest, PromptNamesTheOperationRefusedFirstAndYResends) {
   TwoOperations();
   stream().Flush();
   EXPECT_EQ(printer_->bytes, "AAAABBBB");
-  ASSERT_EQ(terminal_.frames().size(), 2u);  // the wait for x, then the wait for Y
-  const Frame& prompt = terminal_.frames()[0];
+  ASSERT_EQ(terminal_.snapshots().size(), 2u);  // the wait for x, then the wait for Y
+  const Snapshot& prompt = terminal_.snapshots()[0];
   std::string row = prompt.RowText(0);
   EXPECT_EQ(row.substr(0, GetParam().prompt.size()), GetParam().prompt);
   EXPECT_EQ(row.substr(65, 12), "Retry? (Y/N)");
-  EXPECT_EQ(console_->screen().RowText(0), std::string(80, ' '));  // blanked after Y
+  EXPECT_EQ(console_->grid().RowText(0), std::string(80, ' '));  // blanked after Y
   EXPECT_EQ(printer_->resets, 1);
   EXPECT_EQ(printer_->opens, 2);  // reopened for the resend
 }
@@ -114,8 +114,9 @@ TEST_F(StreamTest, APrinterThatCannotBeOpenedPromptsAndIsOpenedAgain) {
   TwoOperations();
   stream().Flush();
   EXPECT_EQ(printer_->bytes, "AAAABBBB");
-  EXPECT_EQ(terminal_.frames().size(), 2u);
-  EXPECT_EQ(terminal_.frames()[0].RowText(0).substr(0, 35), "Proc ZEP line 10, printer not ready");
+  EXPECT_EQ(terminal_.snapshots().size(), 2u);
+  EXPECT_EQ(terminal_.snapshots()[0].RowText(0).substr(0, 35),
+            "Proc ZEP line 10, printer not ready");
 }
 
 TEST_F(StreamTest, RepeatedRefusalsBringThePromptBackUntilThePrinterTakesTheRest) {
@@ -128,7 +129,7 @@ TEST_F(StreamTest, RepeatedRefusalsBringThePromptBackUntilThePrinterTakesTheRest
   stream().NewLine(kHeading);
   stream().Flush();
   EXPECT_EQ(printer_->bytes, "AAAABBBB\r\n");
-  EXPECT_EQ(terminal_.frames().size(), 3u);
+  EXPECT_EQ(terminal_.snapshots().size(), 3u);
 }
 
 TEST_F(StreamTest, WithThePrinterOffNothingIsGathered) {
@@ -144,25 +145,25 @@ TEST_F(StreamTest, WithThePrinterOffNothingIsGathered) {
 TEST_F(StreamTest, ConsoleEchoWritesAtTheScreenCursor) {
   stream().SetConsole(true);
   stream().SetPrinter(false);
-  console_->screen().SetCursor(5, 10);
+  console_->grid().SetCursor(5, 10);
   stream().Append("AB", kRecord);
   stream().NewLine(kRecord);
   stream().Append("C", kRecord);
-  EXPECT_EQ(console_->screen().RowText(5).substr(10, 2), "AB");
-  EXPECT_EQ(console_->screen().RowText(6).substr(0, 1), "C");
-  EXPECT_EQ(console_->screen().Row(), 6);
-  EXPECT_EQ(console_->screen().Col(), 1);
+  EXPECT_EQ(console_->grid().RowText(5).substr(10, 2), "AB");
+  EXPECT_EQ(console_->grid().RowText(6).substr(0, 1), "C");
+  EXPECT_EQ(console_->grid().Row(), 6);
+  EXPECT_EQ(console_->grid().Col(), 1);
 }
 
 TEST_F(StreamTest, ConsoleEchoScrollsFromTheLastRow) {
   stream().SetConsole(true);
-  console_->screen().Say(1, 0, "SECOND");
-  console_->screen().SetCursor(24, 0);
+  console_->grid().Say(1, 0, "SECOND");
+  console_->grid().SetCursor(24, 0);
   stream().Append("LAST", kRecord);
   stream().NewLine(kRecord);
-  EXPECT_EQ(console_->screen().RowText(0).substr(0, 6), "SECOND");
-  EXPECT_EQ(console_->screen().RowText(23).substr(0, 4), "LAST");
-  EXPECT_EQ(console_->screen().Row(), 24);
+  EXPECT_EQ(console_->grid().RowText(0).substr(0, 6), "SECOND");
+  EXPECT_EQ(console_->grid().RowText(23).substr(0, 4), "LAST");
+  EXPECT_EQ(console_->grid().Row(), 24);
 }
 
 TEST_F(StreamTest, FinishFlushesAndClosesThePrinter) {

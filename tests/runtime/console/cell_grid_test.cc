@@ -1,5 +1,5 @@
 // The cell store: colour texts, positioned text and its clipping, blanks, frames, saved images.
-#include "runtime/console/screen.h"
+#include "runtime/console/cell_grid.h"
 
 #include <string>
 
@@ -50,7 +50,7 @@ TEST(ColourSetting, StandardThenEnhanced) {
 }
 
 TEST(SetColor, ReturnsThePreviousTextAndRestoresTheDefault) {
-  Screen screen;
+  CellGrid screen;
   EXPECT_EQ(screen.StandardAttr(), 0x07);
   EXPECT_EQ(screen.EnhancedAttr(), 0x70);
   EXPECT_EQ(screen.SetColor("W+/N, N/W                   "), "");
@@ -72,7 +72,7 @@ TEST(SetColor, ReturnsThePreviousTextAndRestoresTheDefault) {
 }
 
 TEST(Say, WritesInTheStandardColourAndMovesTheCursor) {
-  Screen screen;
+  CellGrid screen;
   screen.SetColor("W+/N");
   screen.Say(3, 10, "abc");
   EXPECT_EQ(screen.At(3, 10), (Cell{'a', 0x0F}));
@@ -107,7 +107,7 @@ TEST(Say, ClipsToTheScreenWithoutWrapping) {
       {3, -10, "abc", -1, 0}, {24, 0, std::string(100, 'q'), 0, 80},
   };
   for (const ClipCase& c : cases) {
-    Screen screen;
+    CellGrid screen;
     screen.Say(c.row, c.col, c.text, 0x1F);
     int changed = 0, first = -1;
     for (int r = 0; r < kRows; ++r) {
@@ -129,7 +129,7 @@ TEST(Say, ClipsToTheScreenWithoutWrapping) {
 }
 
 TEST(Clear, BlanksInTheStandardColourAndHomesTheCursor) {
-  Screen screen;
+  CellGrid screen;
   screen.Say(5, 5, "text");
   screen.SetColor("W/B");
   screen.Clear();
@@ -139,7 +139,7 @@ TEST(Clear, BlanksInTheStandardColourAndHomesTheCursor) {
 }
 
 TEST(ClearToEndOfRow, BlanksOnlyTheRestOfThatRow) {
-  Screen screen;
+  CellGrid screen;
   for (int r = 0; r < kRows; ++r) screen.Say(r, 0, std::string(80, '#'));
   screen.SetColor("N/W");
   screen.ClearToEndOfRow(6, 70);
@@ -154,7 +154,7 @@ TEST(ClearToEndOfRow, BlanksOnlyTheRestOfThatRow) {
 }
 
 TEST(Blank, FillsTheRectangleClipped) {
-  Screen screen;
+  CellGrid screen;
   for (int r = 0; r < kRows; ++r) screen.Say(r, 0, std::string(80, '#'));
   screen.SetColor("N/W");
   screen.Blank(2, 3, 4, 6);
@@ -182,7 +182,7 @@ TEST(Frame, DrawsTheOuterCellsOnly) {
       {FrameStyle::kDouble, "\xc9\xcd\xcd\xcd\xbb", "\xba...\xba", "\xc8\xcd\xcd\xcd\xbc"},
   };
   for (const Style& s : styles) {
-    Screen screen;
+    CellGrid screen;
     for (int r = 0; r < kRows; ++r) screen.Say(r, 0, std::string(80, '.'));
     screen.SetColor("N/W");
     screen.Frame(10, 20, 13, 24, s.style);
@@ -199,7 +199,7 @@ TEST(Frame, DrawsTheOuterCellsOnly) {
 }
 
 TEST(Frame, ReachingOutsideTheScreenIsClipped) {
-  Screen screen;
+  CellGrid screen;
   screen.Frame(-3, -3, 30, 100, FrameStyle::kDouble);  // every side off the screen
   for (const Cell& cell : screen.cells()) EXPECT_EQ(cell, Cell{});
   screen.Frame(20, 70, 27, 85, FrameStyle::kSingle);
@@ -210,7 +210,7 @@ TEST(Frame, ReachingOutsideTheScreenIsClipped) {
 }
 
 TEST(SaveScreen, TwoBytesACellRowByRow) {
-  Screen screen;
+  CellGrid screen;
   screen.Say(1, 2, "ab", 0x1E);
   screen.Say(2, 2, "cd", 0x70);
   std::string image = screen.SaveScreen(1, 2, 2, 3);
@@ -224,14 +224,14 @@ TEST(SaveScreen, TwoBytesACellRowByRow) {
 }
 
 TEST(RestScreen, GivesBackTheSavedCellsCellForCell) {
-  Screen screen;
+  CellGrid screen;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       screen.Say(r, c, std::string(1, static_cast<char>(r * kCols + c)),
                  static_cast<uint8_t>(r * 7 + c));
     }
   }
-  Screen before = screen;
+  CellGrid before = screen;
   std::string image = screen.SaveScreen(9, 21, 14, 59);
   screen.SetColor("W+/R");
   screen.Blank(0, 0, 24, 79);
@@ -245,12 +245,12 @@ TEST(RestScreen, GivesBackTheSavedCellsCellForCell) {
 }
 
 TEST(RestScreen, NeverWritesOutsideTheStore) {
-  Screen screen;
+  CellGrid screen;
   std::string full(80 * 25 * 2 * 4, 'Z');
   screen.RestScreen(-10, -10, 100, 200, full);  // cut to the screen: every cell, nothing more
   for (const Cell& cell : screen.cells()) EXPECT_EQ(cell, (Cell{'Z', 'Z'}));
   // A rectangle partly off the screen round-trips on its visible part.
-  Screen other;
+  CellGrid other;
   other.Say(24, 76, "wxyz", 0x2A);
   std::string image = other.SaveScreen(23, 76, 26, 83);
   EXPECT_EQ(image.size(), 2u * 4u * 2u);
@@ -258,7 +258,7 @@ TEST(RestScreen, NeverWritesOutsideTheStore) {
   other.RestScreen(23, 76, 26, 83, image);
   EXPECT_EQ(other.RowText(24).substr(76), "wxyz");
   // A short or odd-sized image restores what it holds and stops.
-  Screen third;
+  CellGrid third;
   third.RestScreen(0, 0, 0, 79,
                    std::string("a\x01"
                                "b",
@@ -271,7 +271,7 @@ TEST(RestScreen, NeverWritesOutsideTheStore) {
 }
 
 TEST(Cursor, KeptOnTheScreen) {
-  Screen screen;
+  CellGrid screen;
   screen.SetCursor(12, 40);
   EXPECT_EQ(screen.Row(), 12);
   EXPECT_EQ(screen.Col(), 40);

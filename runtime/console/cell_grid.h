@@ -32,9 +32,9 @@ ColourSetting ParseColourSetting(std::string_view text);
 // One colour pair such as "W+/N" as an attribute byte.
 uint8_t ParseColourPair(std::string_view pair);
 
-class Screen {
+class CellGrid {
  public:
-  Screen();
+  CellGrid();
 
   // --- colours
   // Sets the colour setting; "" restores the default. Returns the previous setting's text.

@@ -1,6 +1,6 @@
 // The 80 x 25 cell store: colour settings, positioned text, blanks, frames, saved images and the
 // cursor. Every write is clipped to the store; coordinates outside it are skipped, never wrapped.
-#include "runtime/console/screen.h"
+#include "runtime/console/cell_grid.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,26 +93,28 @@ ColourSetting ParseColourSetting(std::string_view text) {
   return setting;
 }
 
-Screen::Screen() {
+CellGrid::CellGrid() {
   colour_.standard = kDefaultStandard;
   colour_.enhanced = kDefaultEnhanced;
 }
 
-std::string Screen::SetColor(std::string_view setting) {
+std::string CellGrid::SetColor(std::string_view setting) {
   std::string previous = colour_.text;
   colour_ = ParseColourSetting(setting);
   return previous;
 }
 
-void Screen::Clear() {
+void CellGrid::Clear() {
   cells_.fill(Cell{' ', colour_.standard});
   row_ = 0;
   col_ = 0;
 }
 
-void Screen::Say(int row, int col, std::string_view text) { Say(row, col, text, colour_.standard); }
+void CellGrid::Say(int row, int col, std::string_view text) {
+  Say(row, col, text, colour_.standard);
+}
 
-void Screen::Say(int row, int col, std::string_view text, uint8_t attr) {
+void CellGrid::Say(int row, int col, std::string_view text, uint8_t attr) {
   if (row >= 0 && row < kRows) {
     for (size_t i = 0; i < text.size(); ++i) {
       long long c = static_cast<long long>(col) + static_cast<long long>(i);
@@ -125,7 +127,7 @@ void Screen::Say(int row, int col, std::string_view text, uint8_t attr) {
   SetCursor(row, static_cast<int>(std::clamp<long long>(end, 0, kCols - 1)));
 }
 
-void Screen::ClearToEndOfRow(int row, int col) {
+void CellGrid::ClearToEndOfRow(int row, int col) {
   if (row >= 0 && row < kRows) {
     for (int c = std::max(col, 0); c < kCols; ++c)
       cells_[row * kCols + c] = Cell{' ', colour_.standard};
@@ -133,7 +135,7 @@ void Screen::ClearToEndOfRow(int row, int col) {
   SetCursor(row, col);
 }
 
-void Screen::Blank(int top, int left, int bottom, int right) {
+void CellGrid::Blank(int top, int left, int bottom, int right) {
   int t = std::max(top, 0), b = std::min(bottom, kRows - 1);
   int l = std::max(left, 0), r = std::min(right, kCols - 1);
   for (int row = t; row <= b; ++row) {
@@ -141,7 +143,7 @@ void Screen::Blank(int top, int left, int bottom, int right) {
   }
 }
 
-void Screen::Frame(int top, int left, int bottom, int right, FrameStyle style) {
+void CellGrid::Frame(int top, int left, int bottom, int right, FrameStyle style) {
   if (top > bottom || left > right) return;
   const uint8_t* chars = style == FrameStyle::kDouble ? kDoubleFrame : kSingleFrame;
   auto put = [&](int row, int col, uint8_t ch) {
@@ -167,7 +169,7 @@ void Screen::Frame(int top, int left, int bottom, int right, FrameStyle style) {
 // The image covers the part of the rectangle that lies on the screen, row by row; for a rectangle
 // on the screen that is every cell of it. Saving and restoring cut the rectangle alike, so an
 // image saved from a rectangle comes back to the same cells.
-std::string Screen::SaveScreen(int top, int left, int bottom, int right) const {
+std::string CellGrid::SaveScreen(int top, int left, int bottom, int right) const {
   std::string image;
   int t = std::max(top, 0), b = std::min(bottom, kRows - 1);
   int l = std::max(left, 0), r = std::min(right, kCols - 1);
@@ -184,7 +186,7 @@ std::string Screen::SaveScreen(int top, int left, int bottom, int right) const {
 }
 
 // Restores as many cells as the image holds; a short image leaves the remaining cells as they are.
-void Screen::RestScreen(int top, int left, int bottom, int right, std::string_view image) {
+void CellGrid::RestScreen(int top, int left, int bottom, int right, std::string_view image) {
   int t = std::max(top, 0), b = std::min(bottom, kRows - 1);
   int l = std::max(left, 0), r = std::min(right, kCols - 1);
   size_t at = 0;
@@ -198,12 +200,12 @@ void Screen::RestScreen(int top, int left, int bottom, int right, std::string_vi
   }
 }
 
-void Screen::SetCursor(int row, int col) {
+void CellGrid::SetCursor(int row, int col) {
   row_ = std::clamp(row, 0, kRows - 1);
   col_ = std::clamp(col, 0, kCols - 1);
 }
 
-std::string Screen::RowText(int row) const {
+std::string CellGrid::RowText(int row) const {
   std::string text;
   if (row < 0 || row >= kRows) return text;
   text.reserve(kCols);

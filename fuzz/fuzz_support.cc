@@ -140,7 +140,7 @@ void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
     }
     if (fields > 0) {
       table::Value v;
-      table::Status s = t.GetValue(t.FieldName(1), &v);
+      table::Status s = t.GetValue(t.FieldNumber(t.FieldName(1)), &v);
       if (!s.ok()) return stop("value by name", s);
     }
     if (eof) return stop("end", table::Status::Ok());

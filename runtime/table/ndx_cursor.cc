@@ -24,18 +24,15 @@ class NdxCursor : public PageWalk<NdxLevel> {
   using PageWalk::PageWalk;
 
   Status ReadHeader();
-  Status First() override;
   Status Next(uint32_t* recno, bool* at_end) override;
 
  private:
   uint32_t Field(const NdxLevel& f, uint32_t entry, int at) const {
     return LoadU32(f.page.data() + 4 + static_cast<size_t>(entry) * entry_size_ + at);
   }
-  Status Push(uint32_t page);
-  // Pushes `page` and then first children down to a leaf.
-  Status Descend(uint32_t page);
+  Status Push(uint64_t page);
+  Status Descend(uint64_t page) override;
 
-  uint32_t root_ = 0;
   uint32_t total_pages_ = 0;
   uint32_t keys_per_page_ = 0;
   uint32_t entry_size_ = 0;
@@ -65,7 +62,7 @@ Status NdxCursor::ReadHeader() {
   return Status::Ok();
 }
 
-Status NdxCursor::Push(uint32_t page) {
+Status NdxCursor::Push(uint64_t page) {
   if (page < 1 || page >= total_pages_ ||
       (static_cast<uint64_t>(page) + 1) * kPage > file_->size()) {
     return Status::Corruption(file_->name(), "page pointer outside the index");
@@ -87,15 +84,10 @@ Status NdxCursor::Push(uint32_t page) {
   return Status::Ok();
 }
 
-Status NdxCursor::Descend(uint32_t page) {
+Status NdxCursor::Descend(uint64_t page) {
   Status s = Push(page);
   while (s.ok() && !path_.back().leaf) s = Push(Field(path_.back(), 0, 0));
   return s;
-}
-
-Status NdxCursor::First() {
-  Restart();
-  return Descend(root_);
 }
 
 Status NdxCursor::Next(uint32_t* recno, bool* at_end) {

@@ -24,7 +24,6 @@ class NtxCursor : public PageWalk<NtxLevel> {
   using PageWalk::PageWalk;
 
   Status ReadHeader();
-  Status First() override;
   Status Next(uint32_t* recno, bool* at_end) override;
 
  private:
@@ -35,9 +34,8 @@ class NtxCursor : public PageWalk<NtxLevel> {
     return s == 0 ? 0 : LoadU32(f.page.data() + s);
   }
   Status Push(uint64_t offset);
-  Status Descend(uint64_t offset);
+  Status Descend(uint64_t offset) override;
 
-  uint64_t root_ = 0;
   int item_size_ = 0;
   int max_item_ = 0;
 };
@@ -99,11 +97,6 @@ Status NtxCursor::Descend(uint64_t offset) {
     s = Push(child);
   }
   return s;
-}
-
-Status NtxCursor::First() {
-  Restart();
-  return Descend(root_);
 }
 
 Status NtxCursor::Next(uint32_t* recno, bool* at_end) {

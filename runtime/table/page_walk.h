@@ -41,6 +41,10 @@ class PageWalk : public IndexCursor {
 
   const std::string& key_expression() const override { return expression_; }
   const files::ReadFile& file() const override { return *file_; }
+  Status First() final {
+    Restart();
+    return Descend(root_);
+  }
 
  protected:
   static constexpr uint64_t kPage = std::tuple_size_v<decltype(Level::page)>;
@@ -77,8 +81,13 @@ class PageWalk : public IndexCursor {
     return Status::Ok();
   }
 
+  // Puts the page that `pointer` names (a pointer as the format stores it) on the path, and its
+  // first children down to a leaf.
+  virtual Status Descend(uint64_t pointer) = 0;
+
   std::unique_ptr<files::ReadFile> file_;
   std::string expression_;
+  uint64_t root_ = 0;  // the root page's pointer, from the header
   std::vector<Level> path_;
 
  private:

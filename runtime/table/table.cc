@@ -246,8 +246,5 @@ bool Table::Eof() const { return !impl_->open_ || impl_->recno_ > impl_->header_
 uint32_t Table::RecordNumber() const { return impl_->open_ ? impl_->recno_ : 0; }
 Status Table::Skip() { return impl_->Skip(); }
 Status Table::GetValue(int n, Value* out) { return impl_->GetValue(n, out); }
-Status Table::GetValue(std::string_view name, Value* out) {
-  return impl_->GetValue(impl_->FieldNumber(name), out);
-}
 
 }  // namespace table

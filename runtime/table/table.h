@@ -85,7 +85,6 @@ class Table {
   // The value of field n (from 1) in the current record; past the end, the blank record (and an
   // empty memo). Corruption when a memo reference is damaged.
   Status GetValue(int n, Value* out);
-  Status GetValue(std::string_view name, Value* out);
 
  private:
   class Impl;

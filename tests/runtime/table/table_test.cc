@@ -18,7 +18,7 @@ using table::Value;
 
 std::string Text(Table& t, std::string_view name) {
   Value v;
-  Status s = t.GetValue(name, &v);
+  Status s = t.GetValue(t.FieldNumber(name), &v);
   EXPECT_TRUE(s.ok()) << s.what();
   return std::string(v.text);
 }
@@ -50,7 +50,7 @@ TEST(TableTest, ReadsEveryFieldType) {
   EXPECT_EQ(Text(t, "PAID"), "T");
   EXPECT_EQ(Text(t, "NOTE"), "first memo");
   Value v;
-  ASSERT_TRUE(t.GetValue("amount ", &v).ok());
+  ASSERT_TRUE(t.GetValue(t.FieldNumber("amount "), &v).ok());
   EXPECT_EQ(v.type, 'N');
   ASSERT_NE(v.field, nullptr);
   EXPECT_EQ(v.field->decimals, 2);

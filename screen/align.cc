@@ -3,17 +3,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "runtime/base/text.h"
 
-// Only the space counts as blank; tabs and code 0 are ordinary characters.
-std::string_view TrimSpaces(std::string_view s) {
-  size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
-}  // namespace
+// Only the space counts as blank; tabs and code 0 are ordinary characters (base::Trim).
 
 std::string LJUST(std::string_view string) {
   return LJUST(string, static_cast<int>(string.size()));
@@ -21,7 +13,7 @@ std::string LJUST(std::string_view string) {
 
 std::string LJUST(std::string_view string, int length) {
   if (length <= 0) return {};
-  std::string_view text = TrimSpaces(string);
+  std::string_view text = base::Trim(string);
   std::string result(text.substr(0, static_cast<size_t>(length)));
   result.resize(static_cast<size_t>(length), ' ');
   return result;
@@ -33,7 +25,7 @@ std::string RJUST(std::string_view string) {
 
 std::string RJUST(std::string_view string, int length) {
   if (length <= 0) return {};
-  std::string_view text = TrimSpaces(string);
+  std::string_view text = base::Trim(string);
   size_t width = static_cast<size_t>(length);
   if (text.size() >= width) return std::string(text.substr(text.size() - width));
   return std::string(width - text.size(), ' ') + std::string(text);

@@ -64,6 +64,18 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
+// The number of bytes below 0x80 at the start of `p[0..n)`, eight at a time where it can.
+size_t AsciiRun(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 TextConverter TextConverter::Raw() { return TextConverter(); }
@@ -106,29 +118,14 @@ std::optional<TextConverter> TextConverter::Create(int code_page, std::string_vi
     if (entry.length != 1 || entry.bytes[0] != static_cast<char>(b)) {
       std::string became = ConvertByte(cd.get(), b);
       *error = Quoted(target) + " does not keep ASCII text as it is (" +
-               Quoted(std::string(1, static_cast<char>(b))) + " becomes " +
-               (became.empty() ? "nothing" : Hex(became)) + "), so the report cannot be sent in it";
+               Quoted(std::string(1, static_cast<char>(b))) +
+               (became.empty() ? " is missing" : " becomes " + Hex(became)) +
+               "), so the report cannot be sent in it";
       return std::nullopt;
     }
   }
   return converter;
 }
-
-namespace {
-
-// The number of bytes below 0x80 at the start of `p[0..n)`, eight at a time where it can.
-size_t AsciiRun(const unsigned char* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    if (word & 0x8080808080808080ull) break;
-  }
-  while (i < n && p[i] < 0x80) ++i;
-  return i;
-}
-
-}  // namespace
 
 template <bool kMemo>
 void TextConverter::AppendConverted(std::string_view bytes, std::string& out) const {

@@ -83,7 +83,7 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
   if (!file.ReadAt(0, sizeof head, head))
     return Status::Corruption(file.name(), "file shorter than its header");
   ByteReader h(head, sizeof head);
-  uint8_t version = 0, encrypted = 0;
+  uint8_t version = 0, encrypted = 0, language_driver = 0;
   uint16_t header_length = 0, record_length = 0;
   uint32_t count = 0;
   h.U8(0, &version);
@@ -91,6 +91,7 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
   h.U16(8, &header_length);
   h.U16(10, &record_length);
   h.U8(15, &encrypted);
+  h.U8(29, &language_driver);
   if (!KnownVersion(version)) return Status::Corruption(file.name(), "unknown version byte");
   if (encrypted == 1) return Status::Corruption(file.name(), "encrypted table");
   if (header_length < 32 + 32 + 1)
@@ -178,6 +179,7 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
   header->record_count = count;
   header->header_length = header_length;
   header->record_length = record_length;
+  header->language_driver = language_driver;
   header->has_memo = has_memo;
   header->dbase4_memo = version == 0x8B || version == 0xCB || version == 0x7B;
   return Status::Ok();

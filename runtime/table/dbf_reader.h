@@ -2,8 +2,9 @@
 // read by number, through a large buffer when they are visited in record-number order.
 //
 // Header (32 bytes): version u8 @0, record count u32 @4, header length u16 @8 (also the offset
-// of record 1), record length u16 @10, encryption flag u8 @15. Field descriptors of 32 bytes
-// follow from offset 32 (name @0..10, type @11, length @16, decimals @17), ended by 0x0D.
+// of record 1), record length u16 @10, encryption flag u8 @15, language driver u8 @29. Field
+// descriptors of 32 bytes follow from offset 32 (name @0..10, type @11, length @16, decimals @17),
+// ended by 0x0D.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct DbfHeader {
   uint32_t record_count = 0;
   uint16_t header_length = 0;
   uint16_t record_length = 0;
+  uint8_t language_driver = 0;  // byte 29: the code page the text is in, when recorded
   std::vector<Field> fields;
   bool has_memo = false;     // an M field is present
   bool dbase4_memo = false;  // the version byte says the memo file has dBASE IV blocks

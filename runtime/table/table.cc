@@ -223,6 +223,7 @@ void Table::Close() { impl_->Close(); }
 bool Table::IsOpen() const { return impl_->open_; }
 void Table::SetDeletedHidden(bool hidden) { impl_->deleted_hidden_ = hidden; }
 uint32_t Table::RecordCount() const { return impl_->open_ ? impl_->header_.record_count : 0; }
+uint8_t Table::LanguageDriver() const { return impl_->open_ ? impl_->header_.language_driver : 0; }
 const std::string& Table::IndexKey() const {
   return impl_->index_ ? impl_->index_->key_expression() : impl_->empty_key_;
 }

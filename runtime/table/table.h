@@ -64,6 +64,7 @@ class Table {
   void SetDeletedHidden(bool hidden);
 
   uint32_t RecordCount() const;         // deleted records included; 0 when closed
+  uint8_t LanguageDriver() const;       // header byte 29 (names a code page); 0 when closed
   const std::string& IndexKey() const;  // key expression of the controlling index, or ""
   int FieldCount() const;               // 0 when closed
   std::string FieldName(int n) const;   // n from 1; "" outside 1..FieldCount()

@@ -1,0 +1,168 @@
+// The conversion table: built once through iconv, one call per byte value, then only looked up.
+#include "runtime/charset/text_converter.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/charset/code_page.h"
+#include "runtime/charset/setting_text.h"
+
+namespace charset {
+namespace {
+
+// Closes a conversion descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  Descriptor(const std::string& to, const std::string& from)
+      : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ~Descriptor() {
+    if (ok()) iconv_close(cd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+constexpr size_t kFailed = static_cast<size_t>(-1);
+
+// What the single byte `byte` becomes through `cd`, or "" when iconv gives nothing usable: the
+// byte is undefined in the source (EILSEQ), the target lacks its character (EILSEQ too: glibc
+// tells the two apart in no way), or a transliteration gave more than one byte.
+std::string ConvertByte(iconv_t cd, unsigned char byte) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in = static_cast<char>(byte);
+  char* in_at = &in;
+  size_t in_left = 1;
+  char buffer[32];
+  char* out_at = buffer;
+  size_t out_left = sizeof buffer;
+  size_t lossy = iconv(cd, &in_at, &in_left, &out_at, &out_left);
+  if (lossy == kFailed || in_left != 0) return "";
+  // The flush writes a character held back for a following combining mark (glibc's CP1255 does
+  // that) and a stateful target's return to its initial shift state.
+  size_t flushed = iconv(cd, nullptr, nullptr, &out_at, &out_left);
+  if (flushed == kFailed) return "";
+  std::string result(buffer, out_at - buffer);
+  // A positive count means an irreversible (transliterated) result.
+  if ((lossy > 0 || flushed > 0) && result.size() != 1) return "";
+  return result;
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%s%02X", out.empty() ? "" : " ", c);
+    out += hex;
+  }
+  return out;
+}
+
+// The number of bytes below 0x80 at the start of `p[0..n)`, eight at a time where it can.
+size_t AsciiRun(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+TextConverter TextConverter::Raw() { return TextConverter(); }
+
+std::optional<TextConverter> TextConverter::Create(int code_page, std::string_view target_charset,
+                                                   std::string* error) {
+  std::string source = IconvName(code_page);
+  if (source.empty()) {
+    *error = "code page " + std::to_string(code_page) + " is not one this program knows (" +
+             CodePageList() + ")";
+    return std::nullopt;
+  }
+  std::string target(target_charset);
+  // An empty name would make iconv take the locale's character set.
+  if (target.empty() || !Descriptor(target, "UTF-8").ok()) {
+    *error = Quoted(target) + " is not a character set that iconv knows";
+    return std::nullopt;
+  }
+  Descriptor cd(target, source);
+  if (!cd.ok()) {
+    *error = "iconv cannot convert code page " + std::to_string(code_page) + " (" + source +
+             ") into " + Quoted(target);
+    return std::nullopt;
+  }
+
+  TextConverter converter;
+  converter.raw_ = false;
+  for (int b = 0; b < 256; ++b) {
+    Entry& entry = converter.table_[b];
+    std::string bytes =
+        b < 0x20 || b == 0x7F ? std::string(1, static_cast<char>(b)) : ConvertByte(cd.get(), b);
+    if (bytes.empty() || bytes.size() > sizeof entry.bytes) bytes = "?";
+    entry.length = static_cast<uint8_t>(bytes.size());
+    std::memcpy(entry.bytes, bytes.data(), bytes.size());
+  }
+  // Append copies bytes below 0x80 without looking them up, and the report's own blanks, digits
+  // and line ends are sent as they are: the target set must keep ASCII as it is.
+  for (int b = 0x20; b < 0x7F; ++b) {
+    const Entry& entry = converter.table_[b];
+    if (entry.length != 1 || entry.bytes[0] != static_cast<char>(b)) {
+      std::string became = ConvertByte(cd.get(), b);
+      *error = Quoted(target) + " does not keep ASCII text as it is (" +
+               Quoted(std::string(1, static_cast<char>(b))) +
+               (became.empty() ? " is missing" : " becomes " + Hex(became)) +
+               "), so the report cannot be sent in it";
+      return std::nullopt;
+    }
+  }
+  return converter;
+}
+
+template <bool kMemo>
+void TextConverter::AppendConverted(std::string_view bytes, std::string& out) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    // Bytes below 0x80 map to themselves (checked in Create).
+    size_t run = AsciiRun(p + i, n - i);
+    out.append(bytes.data() + i, run);
+    i += run;
+    for (; i < n && p[i] >= 0x80; ++i) {
+      if (kMemo && p[i] == 0x8D && i + 1 < n && p[i + 1] == 0x0A) {
+        out.append("\r\n", 2);
+        ++i;  // the line feed
+        continue;
+      }
+      const Entry& entry = table_[p[i]];
+      out.append(entry.bytes, entry.length);
+    }
+  }
+}
+
+void TextConverter::Append(std::string_view bytes, std::string& out) const {
+  if (raw_) {
+    out.append(bytes);
+  } else {
+    AppendConverted<false>(bytes, out);
+  }
+}
+
+void TextConverter::AppendMemo(std::string_view bytes, std::string& out) const {
+  if (raw_) {
+    out.append(bytes);
+  } else {
+    AppendConverted<true>(bytes, out);
+  }
+}
+
+}  // namespace charset

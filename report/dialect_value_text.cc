@@ -50,6 +50,39 @@ void PutTwoDigits(int value, char* at) {
   at[1] = static_cast<char>('0' + value % 10);
 }
 
+// Writes the fewest significant digits that read back as `value` (at most 17, as the shortest
+// scientific form gives them) in fixed form, and returns the end. Above 2^53 the digits after
+// them are zeros, as in the number that was typed, not the binary value's own digits.
+char* WriteShortestFixed(double value, char* p) {
+  char sci[32];
+  const char* sci_end =
+      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const std::string_view shortest(sci, sci_end - sci);  // "-d.ddde-XX"
+  const size_t e = shortest.find('e');
+  char digits[20];
+  size_t count = 0;
+  for (char c : shortest.substr(0, e)) {
+    if (c >= '0' && c <= '9') digits[count++] = c;
+  }
+  int exponent = 0;
+  std::from_chars(sci + e + (shortest[e + 1] == '+' ? 2 : 1), sci_end, exponent);
+  if (shortest[0] == '-') *p++ = '-';
+  const int point = exponent + 1;  // digits before the decimal point
+  if (point <= 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -point, '0');
+    return std::copy_n(digits, count, p);
+  }
+  if (static_cast<size_t>(point) >= count) {
+    p = std::copy_n(digits, count, p);
+    return std::fill_n(p, point - static_cast<int>(count), '0');
+  }
+  p = std::copy_n(digits, point, p);
+  *p++ = '.';
+  return std::copy_n(digits + point, count - point, p);
+}
+
 }  // namespace
 
 void AppendIntegerText(std::string_view stored, std::string& out) {
@@ -89,15 +122,10 @@ void AppendDoubleText(std::string_view stored, int decimals, std::string& out) {
     out.append(kDoubleTextWidth, '*');
     return;
   }
-  // The shortest round-trip digits in fixed form: at most 309 integer digits (DBL_MAX) or
-  // "0." and 324 decimals (the smallest subnormal), with a sign.
+  // At most 309 integer digits (DBL_MAX) or "0." and 324 decimals (the smallest subnormal).
   char text[400];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  if (result.ec != std::errc()) {
-    out.append(kDoubleTextWidth, '*');
-    return;
-  }
-  AppendNumberText(std::string_view(text, result.ptr - text), kDoubleTextWidth, decimals, out);
+  const char* end = WriteShortestFixed(value, text);
+  AppendNumberText(std::string_view(text, end - text), kDoubleTextWidth, decimals, out);
 }
 
 void AppendDateTimeText(std::string_view stored, std::string& out) {

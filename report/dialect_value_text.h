@@ -24,8 +24,9 @@ void AppendCurrencyText(std::string_view stored, std::string& out);
 
 // B in Visual FoxPro: a little-endian IEEE double, printed as a number of length 20 with
 // `decimals` decimals. It is rounded half away from zero on the shortest decimal text that reads
-// back as the same double (so 2.675 prints as 2.68 with 2 decimals); 20 asterisks when it does
-// not fit, is not finite, or the stored bytes are not 8.
+// back as the same double, the fewest significant digits (so 2.675 prints as 2.68 with 2
+// decimals, and 2^63 as 9223372036854776000); 20 asterisks when it does not fit, is not finite,
+// or the stored bytes are not 8.
 void AppendDoubleText(std::string_view stored, int decimals, std::string& out);
 
 // T: a u32 little-endian Julian day number (2440588 is 1 January 1970) and a u32 little-endian

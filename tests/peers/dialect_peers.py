@@ -371,7 +371,8 @@ BY_HAND = [
 ]
 
 
-def selftest(work):
+def write_for_reading(work):
+    """Writes the tables; 0 when python3-dbfread is there to read them, else SKIP."""
     status = write(work)
     if status:
         return status
@@ -379,6 +380,13 @@ def selftest(work):
         import dbfread  # noqa: F401
     except ImportError:
         return SKIP
+    return 0
+
+
+def selftest(work):
+    status = write_for_reading(work)
+    if status:
+        return status
     failures = []
     blocks = {}
     for name in tables(work):
@@ -406,13 +414,9 @@ def selftest(work):
 
 
 def check(tool, work):
-    status = write(work)
+    status = write_for_reading(work)
     if status:
         return status
-    try:
-        import dbfread  # noqa: F401
-    except ImportError:
-        return SKIP
     differences = 0
     for name in tables(work):
         want = expect_table(os.path.join(work, name))

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "programs/settings.h"
 #include "report/main_flow.h"
 #include "report/state.h"
 #include "report/version.h"
+#include "runtime/base/text.h"
 #include "runtime/console/console.h"
 #include "runtime/console/curses_terminal.h"
 #include "runtime/console/errors.h"
@@ -19,28 +21,37 @@
 namespace programs {
 namespace {
 
+// "zep" or "zepi": the procedure name in lower case.
+std::string ProgramName(table::IndexKind kind) {
+  std::string name(report::ProcedureNameOf(kind));
+  for (char& c : name) c = base::AsciiLower(c);
+  return name;
+}
+
 void PrintUsage(table::IndexKind kind) {
-  const std::string program = kind == table::IndexKind::kNdx ? "zepi" : "zep";
-  const std::string index = std::string(table::IndexExtension(kind));
-  std::printf(
-      "Usage: %s [--help | --version]\n"
-      "Prints a dBASE III table of the current directory (.DBF with its .DBT memo file) on the\n"
-      "printer, one record per line, optionally in the order of an .%s index. Interactive; needs\n"
-      "a terminal of at least 80 x 25.\n"
-      "\n"
-      "Keys:  Enter, Up, Down  move between the fields of the form\n"
-      "       F8 or PgDn       finish the form; F8 also accepts the list of fields\n"
-      "       Esc or F3        end the program (nothing printed); Esc while printing asks to "
-      "cancel\n"
-      "       Ins, Del         insert or delete an entry in the list of fields\n"
-      "\n"
-      "Files: ZEP.MEM in the current directory remembers the last table, index and answer.\n"
-      "Environment: ZEP_PRINTER names the printer: unset or empty prints through \"lp\"; "
-      "\"|command\"\n"
-      "       sends the report to a shell command; anything else is a file or device, appended "
-      "to.\n"
-      "Exit status: 0 on normal endings, 1 on error stops.\n",
-      program.c_str(), index.c_str());
+  const std::string program = ProgramName(kind);
+  const std::string index(table::IndexExtension(kind));
+  std::printf(R"(Usage: %s [--help | --version]
+Prints a dBASE table of the current directory (.DBF with its .DBT or .FPT memo file) on the
+printer, one record per line, optionally in the order of an .%s index. Interactive; needs a
+terminal of at least 80 x 25.
+
+Keys:  Enter, Up, Down  move between the fields of the form
+       F8 or PgDn       finish the form; F8 also accepts the list of fields
+       Esc or F3        end the program (nothing printed); Esc while printing asks to cancel
+       Ins, Del         insert or delete an entry in the list of fields
+
+Files: ZEP.MEM in the current directory remembers the last table, index and answer.
+
+Settings (environment; an empty value counts as unset):
+  ZEP_PRINTER          the printer: unset prints through "lp" (the default queue); "|command"
+                       sends the report to a shell command; anything else is a file or device,
+                       appended to
+  ZEP_PRINTER_TIMEOUT  seconds (1 to 3600, default 10) the printer may take nothing while the
+                       report waits for it, before the "printer not ready" prompt
+Exit status: 0 on normal endings, 1 on error stops, 2 when a setting cannot be used.
+)",
+              program.c_str(), index.c_str());
 }
 
 void Restore(console::Terminal* terminal) {
@@ -63,13 +74,22 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     }
   }
 
+  const std::string program = ProgramName(kind);
+  Settings settings;
+  std::string error;
+  if (!ReadSettings(ProcessEnvironment, &settings, &error)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return 2;
+  }
+
   std::unique_ptr<console::CursesTerminal> terminal;
   try {
     terminal = std::make_unique<console::CursesTerminal>();
-    console::Console console(*terminal, console::PrinterFromEnvironment());
+    console::Console console(*terminal, console::PrinterNamed(settings.printer));
     files::PosixFileSystem files;
     table::Table table(kind, files);
     report::State state(console, table, files);
+    state.stream.SetTimeout(settings.printer_timeout_ms);
     report::RunMain(state);
   } catch (const console::ProgramEnd& end) {
     Restore(terminal.get());

@@ -23,8 +23,14 @@ int FieldNumberOrStop(State& s, std::string_view name, std::string_view procedur
 table::Value FieldValueOrStop(State& s, int number, std::string_view procedure, int line) {
   table::Value value;
   table::Status status = s.table.GetValue(number, &value);
-  if (!status.ok()) console::CorruptFileStop(s.console, procedure, line, status.file());
+  if (!status.ok()) CorruptFileStop(s, procedure, line, status.file());
   return value;
+}
+
+void CorruptFileStop(State& s, std::string_view procedure, int line, std::string_view file) {
+  s.stream.AbandonRecord();
+  s.stream.Flush();
+  console::CorruptFileStop(s.console, procedure, line, file);
 }
 
 }  // namespace report

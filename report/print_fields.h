@@ -18,4 +18,9 @@ int FieldNumberOrStop(State& s, std::string_view name, std::string_view procedur
 // The value of field `number` in the current record.
 table::Value FieldValueOrStop(State& s, int number, std::string_view procedure, int line);
 
+// The error stop for a file that turned out damaged: the record lines queued whole go to the
+// printer first (the one being queued does not), so the paper holds a true beginning of the report.
+[[noreturn]] void CorruptFileStop(State& s, std::string_view procedure, int line,
+                                  std::string_view file);
+
 }  // namespace report

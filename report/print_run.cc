@@ -80,6 +80,29 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
   out.Append(segment, value_tag);
 }
 
+// The percentage of the records whose whole line the printer has taken, drawn when it rises.
+void ShowPercentage(State& s) {
+  if (s.TOTREC <= 0) return;
+  s.CURPCT = static_cast<int>(s.stream.RecordsTaken() * 100 / static_cast<uint64_t>(s.TOTREC));
+  if (s.CURPCT <= s.LASTPCT) return;
+  s.console.grid().Say(14, 18, std::to_string(s.CURPCT));
+  s.console.Refresh();
+  s.LASTPCT = s.CURPCT;
+}
+
+// Sends what the queue holds beyond its bound (with `all`, everything), while answering the keys
+// that arrive as the printer takes nothing; then, between records, the keyboard check. True when
+// the operator confirmed the cancel.
+bool SendAndCheck(State& s, bool all) {
+  for (;;) {
+    console::ReportStream::Sent sent = all ? s.stream.SendAll(true) : s.stream.SendSome();
+    ShowPercentage(s);
+    if (sent == console::ReportStream::Sent::kEnough) break;
+    if (CHECKABORT(s)) return true;
+  }
+  return !all && CHECKABORT(s);
+}
+
 }  // namespace
 
 void PrintRun(State& s) {
@@ -90,7 +113,6 @@ void PrintRun(State& s) {
   out.SetPrinter(true);
 
   HEADING(s);
-  out.Flush();
 
   s.LASTPCT = 0;
   s.RECCNT = 0;
@@ -98,22 +120,25 @@ void PrintRun(State& s) {
   std::string segment;
   segment.reserve(1024);
   while (!s.table.Eof() && !s.ABORT) {
+    out.BeginRecord();
     PrintRecord(s, columns, segment);
-    // The whole line is with the printer before the keyboard is looked at.
-    out.Flush();
+    out.EndRecord();
     table::Status status = s.table.Skip();
-    if (!status.ok()) console::CorruptFileStop(s.console, s.PROCNAME, kSkipLine, status.file());
+    if (!status.ok()) CorruptFileStop(s, s.PROCNAME, kSkipLine, status.file());
     ++s.RECCNT;
-    s.ABORT = CHECKABORT(s);
-    s.CURPCT = s.TOTREC > 0 ? static_cast<int>(s.RECCNT * 100 / s.TOTREC) : 100;
-    if (s.CURPCT > s.LASTPCT) {
-      s.console.grid().Say(14, 18, std::to_string(s.CURPCT));
-      s.console.Refresh();
-      s.LASTPCT = s.CURPCT;
-    }
+    s.ABORT = SendAndCheck(s, /*all=*/false);
   }
 
+  // A cancelled report keeps the heading, the lines the printer has begun, and its last line end.
+  if (s.ABORT) out.DropUnbegunRecords();
   out.NewLine({s.PROCNAME, kFinalLine});
+  // The last lines drain at the printer's pace, and the operator may still cancel meanwhile.
+  if (!s.ABORT && SendAndCheck(s, /*all=*/true)) {
+    s.ABORT = true;
+    out.DropUnbegunRecords();
+  }
+  out.Flush();
+  ShowPercentage(s);
   if (!out.Finish()) console::ErrorStop(s.console, s.PROCNAME, kFinalLine, "printer error");
   out.SetPrinter(false);
   out.SetConsole(true);

@@ -15,7 +15,7 @@ State::State(console::Console& console_in, table::Table& table_in, files::FileSy
     : console(console_in),
       table(table_in),
       files(files_in),
-      stream(console_in.grid(), console_in.printer(),
+      stream(console_in.grid(), console_in.printer(), console_in.terminal(),
              [this](const console::OutputTag& refused_first) {
                PrinterNotReady(*this, refused_first);
              }),

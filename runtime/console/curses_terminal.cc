@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -52,6 +54,16 @@ void PutBackModes() {
 }
 
 extern "C" void OnInput(int) { input_arrived = 1; }
+
+// A resize is taken in by the next read of the keyboard, which curses answers with its resize
+// key: the resize counts as input, so that a keyboard check (and a wait for the printer) reads.
+struct sigaction curses_winch;
+extern "C" void OnResize(int sig) {
+  input_arrived = 1;
+  if (curses_winch.sa_handler != SIG_DFL && curses_winch.sa_handler != SIG_IGN) {
+    curses_winch.sa_handler(sig);
+  }
+}
 
 extern "C" void OnTerminate(int sig) {
   if (taken_over) {
@@ -129,6 +141,13 @@ CursesTerminal::CursesTerminal() {
 
   // SIGIO on arriving input; the handler must be in place before O_ASYNC is set.
   Handle(SIGIO, OnInput, SA_RESTART);
+  // Curses' own resize handler (set up by newterm) stays in charge, behind ours.
+  struct sigaction resize;
+  std::memset(&resize, 0, sizeof resize);
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = 0;  // as curses has it: a read waiting for a key returns, to report the resize
+  sigaction(SIGWINCH, &resize, &curses_winch);
   saved.stdin_flags = fcntl(STDIN_FILENO, F_GETFL);
   async_input_ = saved.stdin_flags >= 0 && fcntl(STDIN_FILENO, F_SETOWN, getpid()) == 0 &&
                  fcntl(STDIN_FILENO, F_SETFL, saved.stdin_flags | O_ASYNC) == 0;
@@ -147,6 +166,7 @@ void CursesTerminal::Restore() {
   PutBackModes();
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, SIG_DFL);
   std::signal(SIGIO, SIG_IGN);  // O_ASYNC is off again; a late SIGIO must not end the program
+  sigaction(SIGWINCH, &curses_winch, nullptr);
 }
 
 bool CursesTerminal::TooSmall() const { return LINES < kRows || COLS < kCols; }
@@ -197,6 +217,37 @@ void CursesTerminal::Draw() {
 }
 
 bool CursesTerminal::InputMayBePending() { return !async_input_ || input_arrived; }
+
+Terminal::Wake CursesTerminal::WaitForKeyOr(int writable_fd, bool watch_keys, int timeout_ms) {
+  Wake wake;
+  // A key already announced (or possibly buffered behind one read) needs no wait.
+  if (watch_keys && async_input_ && input_arrived) {
+    wake.key = true;
+    return wake;
+  }
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (watch_keys) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  const nfds_t printer = count;
+  if (writable_fd >= 0) fds[count++] = {writable_fd, POLLOUT, 0};
+  const auto start = std::chrono::steady_clock::now();
+  const int ready = ::poll(fds, count, timeout_ms);
+  wake.waited_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+  if (ready < 0) {
+    // A signal: input (SIGIO) or a resize, which the next read of the keyboard takes in.
+    input_arrived = 1;
+    wake.key = watch_keys;
+    return wake;
+  }
+  if (watch_keys && fds[0].revents != 0) {
+    input_arrived = 1;
+    wake.key = true;
+  }
+  if (writable_fd >= 0 && fds[printer].revents != 0) wake.writable = true;
+  return wake;
+}
 
 int CursesTerminal::ReadKey(bool wait) {
   if (!active_) return 0;

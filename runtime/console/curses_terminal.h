@@ -28,6 +28,7 @@ class CursesTerminal : public Terminal {
   void Show(const CellGrid& screen) override;
   int ReadKey(bool wait) override;
   bool InputMayBePending() override;
+  Wake WaitForKeyOr(int writable_fd, bool watch_keys, int timeout_ms) override;
   void Restore() override;
 
  private:

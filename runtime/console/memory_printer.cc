@@ -19,6 +19,26 @@ bool MemoryPrinter::Open(int* error_number) {
 }
 
 long MemoryPrinter::Write(const char* data, size_t size, int* error_number) {
+  if (open_ && script) {
+    long take = script(size);
+    if (take < 0) {
+      ++refusals;
+      if (error_number) *error_number = error;
+      return -1;
+    }
+    if (take == 0) {
+      ++busy;
+      return 0;
+    }
+    take = std::min<long>(take, static_cast<long>(size));
+    bytes.append(data, static_cast<size_t>(take));
+    return take;
+  }
+  if (open_ && stalls > 0 && fail_writes == 0) {
+    --stalls;
+    ++busy;
+    return 0;
+  }
   size_t room = size;
   if (capacity != 0) room = capacity > bytes.size() ? capacity - bytes.size() : 0;
   if (!open_ || fail_writes > 0 || room == 0 || size == 0) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "runtime/console/printer.h"
@@ -15,6 +16,7 @@ class MemoryPrinter : public Printer {
   bool Open(int* error_number) override;
   bool IsOpen() const override { return open_; }
   long Write(const char* data, size_t size, int* error_number) override;
+  int WaitDescriptor() const override { return -1; }
   void Reset() override;
   bool Finish() override;
 
@@ -29,6 +31,12 @@ class MemoryPrinter : public Printer {
   int fail_writes = 0;
   // The next `fail_opens` opens fail.
   int fail_opens = 0;
+  // The next `stalls` writes take nothing (the printer is busy), then it takes bytes again.
+  int stalls = 0;
+  // When set, decides every write instead of the settings above: returns how many of the
+  // `size` bytes offered to take (up to `size`), 0 to take nothing just now, or -1 to refuse
+  // (with `error`). The printer records what it takes as usual.
+  std::function<long(size_t size)> script;
   int error = EIO;            // errno given with a refusal
   bool finish_result = true;  // what Finish answers
 
@@ -36,6 +44,7 @@ class MemoryPrinter : public Printer {
   std::string bytes;  // everything accepted, in order
   int opens = 0;      // successful opens
   int refusals = 0;   // refused writes and failed opens
+  int busy = 0;       // writes that took nothing
   int resets = 0;
   int finishes = 0;
 

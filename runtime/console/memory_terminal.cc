@@ -54,6 +54,18 @@ int MemoryTerminal::ReadKey(bool wait) {
 
 bool MemoryTerminal::InputMayBePending() { return !pending_.empty(); }
 
+Terminal::Wake MemoryTerminal::WaitForKeyOr(int, bool watch_keys, int timeout_ms) {
+  ++printer_waits_;
+  Wake wake;
+  if (watch_keys && InputMayBePending()) {
+    wake.key = true;
+    return wake;
+  }
+  wake.writable = true;
+  wake.waited_ms = timeout_ms < wait_step_ms ? timeout_ms : wait_step_ms;
+  return wake;
+}
+
 const Snapshot& MemoryTerminal::LastSnapshot() const {
   return snapshots_.empty() ? blank_ : snapshots_.back();
 }

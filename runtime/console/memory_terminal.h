@@ -44,7 +44,13 @@ class MemoryTerminal : public Terminal {
   // pending, begins the next burst; when there is none, throws ProgramEnd{kScriptRanOut}.
   int ReadKey(bool wait) override;
   bool InputMayBePending() override;
+  // Takes no time of its own: answers a key at once when one may be pending, otherwise that the
+  // printer may take bytes again after `wait_step_ms` of the printer's time.
+  Wake WaitForKeyOr(int writable_fd, bool watch_keys, int timeout_ms) override;
   void Restore() override { ++restores_; }
+
+  // The time each wait for the printer stands for.
+  int wait_step_ms = 100;
 
   const std::vector<Snapshot>& snapshots() const { return snapshots_; }
   // The last snapshot taken (a blank one before any was).
@@ -56,6 +62,8 @@ class MemoryTerminal : public Terminal {
   // call would be a system call on a real terminal.
   int EmptyPolls() const { return empty_polls_; }
   int restores() const { return restores_; }
+  // How often the program waited for the printer.
+  int printer_waits() const { return printer_waits_; }
 
  private:
   std::deque<std::vector<int>> bursts_;
@@ -64,6 +72,7 @@ class MemoryTerminal : public Terminal {
   Snapshot blank_;
   int empty_polls_ = 0;
   int restores_ = 0;
+  int printer_waits_ = 0;
 };
 
 }  // namespace console

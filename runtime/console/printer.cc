@@ -23,6 +23,7 @@ namespace {
 class DescriptorPrinter : public Printer {
  public:
   bool IsOpen() const override { return fd_ >= 0; }
+  int WaitDescriptor() const override { return fd_; }
   long Write(const char* data, size_t size, int* error_number) override {
     if (fd_ < 0) {
       if (error_number) *error_number = EBADF;
@@ -32,6 +33,7 @@ class DescriptorPrinter : public Printer {
       ssize_t n = ::write(fd_, data, size);
       if (n > 0) return static_cast<long>(n);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
       if (error_number) *error_number = n < 0 ? errno : EIO;
       return -1;
     }
@@ -48,7 +50,8 @@ class FilePrinter : public DescriptorPrinter {
   ~FilePrinter() override { Finish(); }
 
   // Opened without blocking, so that a FIFO nobody reads is a printer that is not ready (ENXIO)
-  // rather than a wait that cannot be answered; the writes then block at the printer's pace.
+  // rather than a wait that cannot be answered; a FIFO or device that stops taking bytes then
+  // answers EAGAIN, and the program waits for it and the keyboard together.
   bool Open(int* error_number) override {
     if (fd_ >= 0) return true;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
@@ -56,8 +59,6 @@ class FilePrinter : public DescriptorPrinter {
       if (error_number) *error_number = errno;
       return false;
     }
-    int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     struct stat st;
     fifo_ = ::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode);
     return true;
@@ -123,6 +124,9 @@ class CommandPrinter : public DescriptorPrinter {
       if (error_number) *error_number = rc;
       return false;
     }
+    // The program's end of the pipe does not block; the command's end is its own business.
+    int flags = ::fcntl(pipe_fds[1], F_GETFL);
+    if (flags >= 0) ::fcntl(pipe_fds[1], F_SETFL, flags | O_NONBLOCK);
     fd_ = pipe_fds[1];
     pid_ = pid;
     return true;
@@ -163,11 +167,10 @@ class CommandPrinter : public DescriptorPrinter {
 
 }  // namespace
 
-std::unique_ptr<Printer> PrinterFromEnvironment() {
+std::unique_ptr<Printer> PrinterNamed(std::string_view setting) {
   // A command that went away must show as EPIPE, a refusal, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
-  const char* value = std::getenv("ZEP_PRINTER");
-  std::string name = value ? value : "";
+  std::string name(setting);
   if (name.empty()) name = "|lp";
   if (name[0] == '|') return std::make_unique<CommandPrinter>(name.substr(1));
   return std::make_unique<FilePrinter>(name);

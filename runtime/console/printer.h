@@ -1,11 +1,14 @@
 // The printer: where the report's bytes go. ZEP_PRINTER names it: unset or empty means "|lp", a
 // value starting with '|' is a shell command that reads the report on its standard input, and
-// anything else is a file or device opened for appending.
+// anything else is a file or device opened for appending. Every kind is written without blocking
+// (a regular file always takes what it is given), so that a printer that stops taking bytes
+// never stops the program.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -16,9 +19,12 @@ class Printer {
   // `error_number`, when that fails.
   virtual bool Open(int* error_number) = 0;
   virtual bool IsOpen() const = 0;
-  // Offers `size` bytes; returns how many the printer accepted (at least 1), or -1 with errno in
-  // `error_number` when it refused (EINTR is retried inside).
+  // Offers `size` bytes without waiting; returns how many the printer accepted, 0 when it takes
+  // nothing just now (it is busy: wait on WaitDescriptor()), or -1 with errno in `error_number`
+  // when it refused (EINTR is retried inside).
   virtual long Write(const char* data, size_t size, int* error_number) = 0;
+  // The descriptor to wait on until the printer takes bytes again; -1 when there is none.
+  virtual int WaitDescriptor() const = 0;
   // Closes the printer after a refusal, so that the next Open starts it again.
   virtual void Reset() = 0;
   // Ends the report: closes the printer and, for a command, waits for it. False when the command
@@ -26,7 +32,7 @@ class Printer {
   virtual bool Finish() = 0;
 };
 
-// The printer that ZEP_PRINTER names.
-std::unique_ptr<Printer> PrinterFromEnvironment();
+// The printer a ZEP_PRINTER value names: empty for the default spooler ("|lp").
+std::unique_ptr<Printer> PrinterNamed(std::string_view setting);
 
 }  // namespace console

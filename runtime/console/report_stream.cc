@@ -1,11 +1,13 @@
-// The report stream: gathers the printer's bytes with the statement that produced them and sends
-// them when flushed, handing a refusal to its owner; echoes on the console.
+// The report stream: a bounded queue of the printer's bytes with the statement that produced
+// them, written without blocking at the printer's pace; refusals and silence are handed to the
+// stream's owner; echo on the console.
 #include "runtime/console/report_stream.h"
 
 #include <algorithm>
 
 #include "runtime/console/cell_grid.h"
 #include "runtime/console/printer.h"
+#include "runtime/console/terminal.h"
 
 namespace console {
 namespace {
@@ -18,39 +20,122 @@ bool SameTag(const OutputTag& a, const OutputTag& b) {
 
 }  // namespace
 
-ReportStream::ReportStream(CellGrid& echo, Printer& printer, NotReadyHandler not_ready)
-    : echo_(echo), printer_(printer), not_ready_(std::move(not_ready)) {}
+ReportStream::ReportStream(CellGrid& echo, Printer& printer, Terminal& waits,
+                           NotReadyHandler not_ready)
+    : echo_(echo), printer_(printer), waits_(waits), not_ready_(std::move(not_ready)) {}
+
+void ReportStream::SetQueueBytes(size_t bytes) {
+  queue_bytes_ = std::clamp<size_t>(bytes, 1, kMaxQueueBytes);
+}
 
 void ReportStream::NewLine(const OutputTag& tag) { Append("\r\n", tag); }
 
 void ReportStream::Append(std::string_view text, const OutputTag& tag) {
   if (console_on_) Echo(text);
   if (!printer_on_ || text.empty()) return;
-  if (marks_.empty() || !SameTag(marks_.back().tag, tag)) marks_.push_back({pending_.size(), tag});
-  pending_.append(text);
+  if (marks_.empty() || !SameTag(marks_.back().tag, tag)) marks_.push_back({queued(), tag});
+  queue_.append(text);
+  // A long text is sent on at once rather than held whole; keys wait for the check after the
+  // record.
+  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, /*watch_keys=*/false);
 }
 
-void ReportStream::Flush() {
-  size_t sent = 0;
-  while (sent < pending_.size()) {
+void ReportStream::BeginRecord() {
+  record_begin_ = queued();
+  in_record_ = true;
+}
+
+void ReportStream::EndRecord() {
+  in_record_ = false;
+  if (!printer_on_) return;
+  records_.push_back({record_begin_, queued()});
+  Took(0);  // a line the printer has taken already (or an empty one) counts at once
+}
+
+void ReportStream::AbandonRecord() {
+  if (!in_record_) return;
+  in_record_ = false;
+  const uint64_t cut = std::max(record_begin_, sent_);
+  if (cut >= queued()) return;
+  queue_.resize(static_cast<size_t>(cut - base_));
+  while (marks_.size() > 1 && marks_.back().offset >= cut) marks_.pop_back();
+}
+
+ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, bool watch_keys) {
+  while (queued() - sent_ > keep) {
     int error_number = 0;
-    bool ok = printer_.Open(&error_number);
-    if (ok) {
-      long taken = printer_.Write(pending_.data() + sent, pending_.size() - sent, &error_number);
-      if (taken > 0) {
-        sent += std::min(static_cast<size_t>(taken), pending_.size() - sent);
-        continue;
-      }
-      printer_.Reset();  // a refused write leaves the printer to be opened again
+    if (!printer_.Open(&error_number)) {
+      NotReady();
+      continue;
     }
-    // The operation whose bytes were refused first: the last mark at or before `sent`.
-    auto mark = std::upper_bound(marks_.begin(), marks_.end(), sent,
-                                 [](size_t offset, const Mark& m) { return offset < m.offset; });
-    const OutputTag& tag = (mark == marks_.begin() ? marks_.front() : *(mark - 1)).tag;
-    not_ready_(tag);
+    const char* data = queue_.data() + (sent_ - base_);
+    long taken = printer_.Write(data, static_cast<size_t>(queued() - sent_), &error_number);
+    if (taken > 0) {
+      Took(static_cast<size_t>(taken));
+      continue;
+    }
+    if (taken < 0) {
+      printer_.Reset();  // a refused write leaves the printer to be opened again
+      NotReady();
+      continue;
+    }
+    // The printer takes nothing just now: wait for it, and for the keyboard.
+    if (silent_ms_ >= timeout_ms_) {
+      NotReady();
+      continue;
+    }
+    Terminal::Wake wake =
+        waits_.WaitForKeyOr(printer_.WaitDescriptor(), watch_keys, timeout_ms_ - silent_ms_);
+    silent_ms_ += wake.waited_ms;
+    if (wake.key) return Sent::kKeyPending;
   }
-  pending_.clear();  // keeps its capacity for the next record
-  marks_.clear();
+  return Sent::kEnough;
+}
+
+void ReportStream::Took(size_t bytes) {
+  sent_ += bytes;
+  if (bytes > 0) silent_ms_ = 0;
+  while (!records_.empty() && records_.front().end <= sent_) {
+    records_.pop_front();
+    ++records_taken_;
+  }
+  // The statement in force at sent_ is the last mark at or before it.
+  while (marks_.size() > 1 && marks_[1].offset <= sent_) marks_.pop_front();
+  // Bytes taken are dropped from the queue once they are most of it.
+  const size_t done = static_cast<size_t>(sent_ - base_);
+  if (done == queue_.size()) {
+    queue_.clear();
+    base_ = sent_;
+  } else if (done > 64 * 1024 && done > queue_.size() / 2) {
+    queue_.erase(0, done);
+    base_ = sent_;
+  }
+}
+
+void ReportStream::NotReady() {
+  silent_ms_ = 0;
+  not_ready_(marks_.empty() ? OutputTag{} : marks_.front().tag);
+}
+
+void ReportStream::DropUnbegunRecords() {
+  auto first = std::find_if(records_.begin(), records_.end(),
+                            [this](const Span& r) { return r.begin >= sent_; });
+  if (first == records_.end()) return;
+  const uint64_t cut = first->begin;
+  const uint64_t tail_from = std::max(records_.back().end, cut);
+  const uint64_t removed = tail_from - cut;
+  queue_.erase(static_cast<size_t>(cut - base_), static_cast<size_t>(removed));
+  records_.erase(first, records_.end());
+  // Marks of the dropped bytes go; those of what followed move down with it.
+  std::deque<Mark> kept;
+  for (const Mark& m : marks_) {
+    if (m.offset < cut || (m.offset == cut && kept.empty())) {
+      kept.push_back(m);
+    } else if (m.offset >= tail_from) {
+      kept.push_back({m.offset - removed, m.tag});
+    }
+  }
+  marks_.swap(kept);
 }
 
 bool ReportStream::Finish() {

@@ -1,23 +1,30 @@
 // The report stream: line-oriented output with two switches, console and printer. Positioned text
 // (CellGrid::Say) always goes to the screen and never reaches the printer.
 //
-// Output meant for the printer is gathered until Flush(), which returns only when the printer has
-// accepted every byte. While it does not, the stream hands the operation (procedure and line)
-// whose bytes the printer refused first to the not-ready handler that its owner supplies; when
-// that returns, the stream resends from the first byte not accepted. (The handler ends the
-// program to give up.)
+// Output meant for the printer waits in a bounded queue and reaches the printer at its own pace:
+// the queue gathers record lines until it holds its bound, then writes as much as the printer
+// takes without waiting. While the printer takes nothing the stream waits for the printer and the
+// keyboard together, and hands a key back to its caller at once (the bytes keep waiting).
+// A printer that refuses bytes, or takes none for the timeout while bytes wait, is reported to
+// the not-ready handler that the stream's owner supplies, with the operation (procedure and line)
+// whose bytes it refused first; when the handler returns, the stream resends from the first byte
+// the printer did not take: nothing is lost or sent twice. (The handler ends the program to give
+// up.) No byte is sent but from inside the stream's own calls, so nothing reaches the printer
+// while the caller shows a box or a prompt.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace console {
 
-class Printer;
 class CellGrid;
+class Printer;
+class Terminal;
 
 // Names the output statement that produced some bytes, for the printer prompt.
 struct OutputTag {
@@ -29,38 +36,98 @@ class ReportStream {
  public:
   using NotReadyHandler = std::function<void(const OutputTag& refused_first)>;
 
-  // `echo` is the screen the console switch writes to.
-  ReportStream(CellGrid& echo, Printer& printer, NotReadyHandler not_ready);
+  // The queue's bound unless SetQueueBytes says otherwise; never more than kMaxQueueBytes.
+  static constexpr size_t kDefaultQueueBytes = 256 * 1024;
+  static constexpr size_t kMaxQueueBytes = 1024 * 1024;
+  static constexpr int kDefaultTimeoutMs = 10'000;
+  // A text that leaves more than this waiting (a long memo) is sent on before the call returns,
+  // so that the queue never holds a whole memo of many megabytes.
+  static constexpr size_t kLongTextBytes = 2 * kMaxQueueBytes;
+
+  // `echo` is the screen the console switch writes to; `waits` the terminal whose keyboard the
+  // stream watches while it waits for the printer.
+  ReportStream(CellGrid& echo, Printer& printer, Terminal& waits, NotReadyHandler not_ready);
 
   void SetConsole(bool on) { console_on_ = on; }
   void SetPrinter(bool on) { printer_on_ = on; }
   bool console() const { return console_on_; }
   bool printer() const { return printer_on_; }
 
+  // How many bytes the queue gathers before it writes: 1 writes every text at once.
+  void SetQueueBytes(size_t bytes);
+  // How long the printer may take nothing, while bytes wait for it, before it is not ready. The
+  // time runs only inside the stream's calls.
+  void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
+
   // A carriage return and a line feed.
   void NewLine(const OutputTag& tag);
   // The text, with nothing before or after it.
   void Append(std::string_view text, const OutputTag& tag);
-  // Sends what was gathered; returns when the printer took all of it.
-  void Flush();
-  // After the report: flushes, then closes the printer (for a command, waits for it). False when
-  // a printer command ended with a failure status. True when the printer was never opened.
+
+  // The bytes queued between BeginRecord and EndRecord are one record's line: the stream counts
+  // the lines the printer took whole, and can drop those it has not begun.
+  void BeginRecord();
+  void EndRecord();
+  // Drops what was queued of a record begun and not ended (before an error stop), unless the
+  // printer has begun to take it.
+  void AbandonRecord();
+  // How many record lines the printer has taken whole.
+  uint64_t RecordsTaken() const { return records_taken_; }
+
+  enum class Sent {
+    kEnough,      // the queue holds what the call asked for
+    kKeyPending,  // a key may have arrived while the printer took nothing
+  };
+  // Writes while the queue holds its bound or more.
+  Sent SendSome() { return SendDownTo(queue_bytes_ - 1, /*watch_keys=*/true); }
+  // Writes everything queued; with `watch_keys`, returns kKeyPending as SendSome does.
+  Sent SendAll(bool watch_keys) { return SendDownTo(0, watch_keys); }
+  // Writes everything queued, whatever is typed meanwhile.
+  void Flush() { SendAll(/*watch_keys=*/false); }
+
+  // After the operator cancelled: drops the record lines the printer has not begun to take. A
+  // line it took in part stays whole, and what was queued after the last record stays.
+  void DropUnbegunRecords();
+
+  // After the report: writes everything queued, then closes the printer (for a command, waits for
+  // it). False when a printer command ended with a failure status; true when the printer was
+  // never opened.
   bool Finish();
 
  private:
   struct Mark {
-    size_t offset;
+    uint64_t offset;  // in the stream, counted from its first byte
     OutputTag tag;
   };
+  struct Span {  // one record's line, as offsets in the stream
+    uint64_t begin;
+    uint64_t end;
+  };
+
+  uint64_t queued() const { return base_ + queue_.size(); }
+  Sent SendDownTo(uint64_t keep, bool watch_keys);
+  void Took(size_t bytes);
+  void NotReady();
   void Echo(std::string_view text);
 
   CellGrid& echo_;
   Printer& printer_;
+  Terminal& waits_;
   NotReadyHandler not_ready_;
   bool console_on_ = true;
   bool printer_on_ = false;
-  std::string pending_;
-  std::vector<Mark> marks_;
+  size_t queue_bytes_ = kDefaultQueueBytes;
+  int timeout_ms_ = kDefaultTimeoutMs;
+
+  std::string queue_;          // the stream's bytes from offset base_ on
+  uint64_t base_ = 0;          // offset of queue_[0]
+  uint64_t sent_ = 0;          // offset of the first byte the printer has not taken
+  std::deque<Mark> marks_;     // where each statement's bytes begin; the first is in force at sent_
+  std::deque<Span> records_;   // record lines queued whole and not yet taken whole
+  uint64_t record_begin_ = 0;  // where the record being queued began
+  bool in_record_ = false;
+  uint64_t records_taken_ = 0;
+  int silent_ms_ = 0;  // how long the printer has taken nothing while bytes waited
 };
 
 }  // namespace console

@@ -18,6 +18,15 @@ class Terminal {
   // True when a key may have arrived. Cheap: makes no system call while nothing was typed, so
   // that the print run can look at the keyboard after every record.
   virtual bool InputMayBePending() = 0;
+  // What ended a WaitForKeyOr.
+  struct Wake {
+    bool key = false;       // a key may have arrived
+    bool writable = false;  // the descriptor may take bytes (or has failed: a write will tell)
+    int waited_ms = 0;      // how long the wait took
+  };
+  // The print run's wait on a printer that takes nothing: waits at most `timeout_ms` for a key
+  // (when `watch_keys`) or for `writable_fd` (when it is not -1) to take bytes again.
+  virtual Wake WaitForKeyOr(int writable_fd, bool watch_keys, int timeout_ms) = 0;
   // Puts the terminal back as it was before the program started. Safe to call more than once.
   virtual void Restore() = 0;
 };

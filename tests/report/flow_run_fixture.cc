@@ -39,7 +39,11 @@ FlowRun::FlowRun(table::IndexKind kind, files::MemoryFileSystem* memory)
       files(memory != nullptr ? static_cast<files::FileSystem&>(*memory)
                               : fixtures::CurrentDirectory()),
       table(kind, files),
-      state(*console, table, files) {}
+      state(*console, table, files) {
+  // Each record line goes to the printer before the next check, so that a test sees the paper
+  // and the screen after every record; the tests of the queue itself say otherwise.
+  state.stream.SetQueueBytes(1);
+}
 
 void FlowRun::Run() {
   RunStep([](report::State& s) { report::RunMain(s); });

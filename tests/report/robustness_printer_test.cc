@@ -18,10 +18,7 @@
 namespace {
 
 std::unique_ptr<console::Printer> FifoPrinter(const std::string& path) {
-  setenv("ZEP_PRINTER", path.c_str(), 1);
-  auto printer = console::PrinterFromEnvironment();
-  unsetenv("ZEP_PRINTER");
-  return printer;
+  return console::PrinterNamed(path);
 }
 
 std::string ReadAll(int fd) {

@@ -1,6 +1,7 @@
 // The printers ZEP_PRINTER names, on real files and real commands.
 #include "runtime/console/printer.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,27 +25,33 @@ class PrinterTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    unsetenv("ZEP_PRINTER");
     std::string command = "rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
-  std::unique_ptr<Printer> Named(const std::string& value) {
-    setenv("ZEP_PRINTER", value.c_str(), 1);
-    return PrinterFromEnvironment();
-  }
+  std::unique_ptr<Printer> Named(const std::string& value) { return PrinterNamed(value); }
   std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  // Offers all of `text`, as the report stream does.
+  // Offers `data` until the printer takes some or refuses, waiting on it while it is busy, as
+  // the report stream does; returns what the last Write returned.
+  static long Offer(Printer& printer, std::string_view data, int* error) {
+    for (;;) {
+      long n = printer.Write(data.data(), data.size(), error);
+      if (n != 0) return n;
+      pollfd fd{printer.WaitDescriptor(), POLLOUT, 0};
+      poll(&fd, 1, 1000);
+    }
+  }
+  // Offers all of `text`.
   static bool Send(Printer& printer, std::string_view text) {
     int error = 0;
     if (!printer.Open(&error)) return false;
     while (!text.empty()) {
-      long n = printer.Write(text.data(), text.size(), &error);
-      if (n <= 0) return false;
+      long n = Offer(printer, text, &error);
+      if (n < 0) return false;
       text.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -105,7 +112,7 @@ TEST_F(PrinterTest, ACommandThatWentAwayRefusesWithEpipeAndCanBeStartedAgain) {
   ASSERT_TRUE(printer->Open(&error));
   std::string block(65536, 'x');
   long n = 0;
-  for (int i = 0; i < 100 && n >= 0; ++i) n = printer->Write(block.data(), block.size(), &error);
+  for (int i = 0; i < 100 && n >= 0; ++i) n = Offer(*printer, block, &error);
   EXPECT_EQ(n, -1);
   EXPECT_EQ(error, EPIPE);
   printer->Reset();
@@ -122,7 +129,7 @@ TEST_F(PrinterTest, ACommandThatClosedItsInputButRunsOnDoesNotHoldUpTheRetry) {
   ASSERT_TRUE(printer->Open(&error));
   std::string block(65536, 'x');
   long n = 0;
-  for (int i = 0; i < 100 && n >= 0; ++i) n = printer->Write(block.data(), block.size(), &error);
+  for (int i = 0; i < 100 && n >= 0; ++i) n = Offer(*printer, block, &error);
   ASSERT_EQ(error, EPIPE);
   printer->Reset();
   // Reset came back while the command still runs: it did not wait for it.

@@ -25,7 +25,7 @@ class StreamTest : public ::testing::Test {
     console_ = std::make_unique<Console>(terminal_, std::move(printer));
     // The owner's not-ready handler: the printer prompt, as the print run shows it.
     stream_ = std::make_unique<ReportStream>(
-        console_->grid(), console_->printer(), [this](const OutputTag& tag) {
+        console_->grid(), console_->printer(), terminal_, [this](const OutputTag& tag) {
           RetryPrompt(*console_, tag.procedure, tag.line, "printer not ready");
         });
     stream().SetConsole(false);

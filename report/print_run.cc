@@ -94,13 +94,16 @@ void ShowPercentage(State& s) {
 // that arrive as the printer takes nothing; then, between records, the keyboard check. True when
 // the operator confirmed the cancel.
 bool SendAndCheck(State& s, bool all) {
+  bool checked = false;
   for (;;) {
     console::ReportStream::Sent sent = all ? s.stream.SendAll(true) : s.stream.SendSome();
     ShowPercentage(s);
     if (sent == console::ReportStream::Sent::kEnough) break;
+    checked = true;
     if (CHECKABORT(s)) return true;
   }
-  return !all && CHECKABORT(s);
+  // One look at the keyboard between two records, whether it was made while waiting or now.
+  return !all && !checked && CHECKABORT(s);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void ReportStream::Append(std::string_view text, const OutputTag& tag) {
   queue_.append(text);
   // A long text is sent on at once rather than held whole; keys wait for the check after the
   // record.
-  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, /*watch_keys=*/false);
+  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo);
 }
 
 void ReportStream::BeginRecord() {
@@ -61,7 +61,7 @@ void ReportStream::AbandonRecord() {
   while (marks_.size() > 1 && marks_.back().offset >= cut) marks_.pop_back();
 }
 
-ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, bool watch_keys) {
+ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, Keys keys) {
   while (queued() - sent_ > keep) {
     int error_number = 0;
     if (!printer_.Open(&error_number)) {
@@ -72,6 +72,7 @@ ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, bool watch_keys) {
     long taken = printer_.Write(data, static_cast<size_t>(queued() - sent_), &error_number);
     if (taken > 0) {
       Took(static_cast<size_t>(taken));
+      if (keys == Keys::kAlways && waits_.InputMayBePending()) return Sent::kKeyPending;
       continue;
     }
     if (taken < 0) {
@@ -85,7 +86,7 @@ ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, bool watch_keys) {
       continue;
     }
     Terminal::Wake wake =
-        waits_.WaitForKeyOr(printer_.WaitDescriptor(), watch_keys, timeout_ms_ - silent_ms_);
+        waits_.WaitForKeyOr(printer_.WaitDescriptor(), keys != Keys::kNo, timeout_ms_ - silent_ms_);
     silent_ms_ += wake.waited_ms;
     if (wake.key) return Sent::kKeyPending;
   }

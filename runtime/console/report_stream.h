@@ -78,10 +78,14 @@ class ReportStream {
     kEnough,      // the queue holds what the call asked for
     kKeyPending,  // a key may have arrived while the printer took nothing
   };
-  // Writes while the queue holds its bound or more.
-  Sent SendSome() { return SendDownTo(queue_bytes_ - 1, /*watch_keys=*/true); }
-  // Writes everything queued; with `watch_keys`, returns kKeyPending as SendSome does.
-  Sent SendAll(bool watch_keys) { return SendDownTo(0, watch_keys); }
+  // Writes while the queue holds its bound or more; returns kKeyPending when a key may have
+  // arrived while the printer took nothing (between records the caller looks at the keyboard
+  // anyway).
+  Sent SendSome() { return SendDownTo(queue_bytes_ - 1, Keys::kWhileSilent); }
+  // Writes everything queued; with `watch_keys`, returns kKeyPending as soon as a key may have
+  // arrived, also while the printer takes bytes (the report's last lines drain with no check
+  // between records).
+  Sent SendAll(bool watch_keys) { return SendDownTo(0, watch_keys ? Keys::kAlways : Keys::kNo); }
   // Writes everything queued, whatever is typed meanwhile.
   void Flush() { SendAll(/*watch_keys=*/false); }
 
@@ -104,8 +108,11 @@ class ReportStream {
     uint64_t end;
   };
 
+  // When a sending call hands a key back to its caller.
+  enum class Keys { kNo, kWhileSilent, kAlways };
+
   uint64_t queued() const { return base_ + queue_.size(); }
-  Sent SendDownTo(uint64_t keep, bool watch_keys);
+  Sent SendDownTo(uint64_t keep, Keys keys);
   void Took(size_t bytes);
   void NotReady();
   void Echo(std::string_view text);

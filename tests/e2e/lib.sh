@@ -24,14 +24,15 @@ e2e_copy_demo() {
 }
 
 # Starts PROGRAM on an 80 x 25 terminal, with ZEP_PRINTER set to $1, in WORKDIR (default: the
-# scratch directory). The terminal settings before and after the run, the exit status and
-# standard error are kept in the scratch directory.
+# scratch directory), with the settings in E2E_ENV ("NAME=value ...") as well. The terminal
+# settings before and after the run, the exit status and standard error are kept in the scratch
+# directory.
 e2e_start() {  # printer program [workdir]
   local printer=$1 program=$2 workdir=${3:-$E2E_DIR}
   cat >"$E2E_DIR/run.sh" <<SCRIPT
 cd "$workdir"
 stty -g >"$E2E_DIR/.stty-before"
-ZEP_PRINTER='$printer' "$program" 2>"$E2E_DIR/.stderr"
+env ${E2E_ENV:-} ZEP_PRINTER='$printer' "$program" 2>"$E2E_DIR/.stderr"
 echo \$? >"$E2E_DIR/.status.tmp"
 stty -g >"$E2E_DIR/.stty-after"
 mv "$E2E_DIR/.status.tmp" "$E2E_DIR/.status"

@@ -251,6 +251,82 @@ case "$case_name" in
     esac
     ;;
 
+  stall_*)
+    # A FIFO printer whose reader pauses mid-report (SIGSTOP) and later resumes (SIGCONT).
+    "$files" huge
+    robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
+    open_table BIG
+    expect_status 0
+    tmux -L "$E2E_SOCKET" kill-server
+    rm -f .status
+    mkfifo fifo
+    dd if=fifo of=paper bs=4096 status=none &
+    reader=$!
+    trap 'kill -CONT "$reader" 2>/dev/null || true; kill "$reader" 2>/dev/null || true; e2e_cleanup' EXIT
+    for _ in $(seq 100); do
+      [ "$(readlink /proc/$reader/fd/0 2>/dev/null)" = "$E2E_DIR/fifo" ] && break
+      sleep 0.1
+    done
+    E2E_ENV="ZEP_PRINTER_TIMEOUT=$([ "$case_name" = stall_timeout ] && echo 1 || echo 3600)"
+    robust_start "$E2E_DIR/fifo" "$program" "$E2E_DIR"
+    open_table BIG
+    e2e_wait_for "PRINTING..."
+    # Stop the reader once the program is well into the report, then let the pipe fill up.
+    for _ in $(seq 100); do [ "$(stat -c %s paper 2>/dev/null || echo 0)" -gt 300000 ] && break; sleep 0.05; done
+    kill -STOP "$reader"
+    sleep 0.5
+    shown=$(e2e_screen | sed -n 's/^Percent complete: \([0-9]*\).*/\1/p')
+    # The percentage never runs ahead of the records whose whole line the printer took: the
+    # bytes on paper, in the pipe and in the reader's one block.
+    python3 - "$E2E_DIR/reference" paper "/proc/$reader/fd/0" "$shown" 40000 <<'PY' ||
+import fcntl, os, struct, sys, termios
+ref = open(sys.argv[1], "rb").read()
+fd = os.open(sys.argv[3], os.O_RDONLY | os.O_NONBLOCK)
+in_pipe = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+taken = os.path.getsize(sys.argv[2]) + in_pipe + 4096
+shown, total = int(sys.argv[4]), int(sys.argv[5])
+ends = []  # where each record's line ends: at the next line start
+at = -1
+while True:
+    at = ref.find(b"\r\n", at + 1)
+    if at < 0: break
+    ends.append(at)
+whole = sum(1 for end in ends[3:] if end <= taken)  # lines 1 and 2 are the heading's
+if shown * total > whole * 100:
+    sys.exit(f"{shown} percent shown, {whole} records taken of {total} ({taken} bytes)")
+PY
+      fail "the percentage ran ahead"
+    case "$case_name" in
+      stall_cancel_yes | stall_cancel_no)
+        # Esc is answered while the printer takes nothing.
+        e2e_keys Escape
+        e2e_wait_for "Are you sure you want to CANCEL this report?"
+        if [ "$case_name" = stall_cancel_yes ]; then e2e_keys Y; else e2e_keys N; fi
+        ;;
+      stall_timeout)
+        e2e_wait_for "printer not ready"
+        e2e_wait_for "Retry? (Y/N)"
+        ;;
+    esac
+    kill -CONT "$reader"
+    [ "$case_name" = stall_timeout ] && e2e_keys Y
+    expect_status 0
+    wait "$reader"
+    if [ "$case_name" = stall_cancel_yes ]; then
+      # The heading, whole record lines from the first, and the final CR LF: nothing else.
+      python3 - "$E2E_DIR/reference" paper <<'PY' || fail "the cancelled report is not whole lines"
+import sys
+ref, paper = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+body = paper[:-2]
+ok = (paper.endswith(b"\r\n") and len(paper) < len(ref) and ref.startswith(body)
+      and ref[len(body):len(body) + 2] == b"\r\n" and body.count(b"\r\n") >= 2)
+sys.exit(0 if ok else 1)
+PY
+    else
+      cmp -s paper reference || fail "the report is not the reference report"
+    fi
+    ;;
+
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac
 echo "ok ($case_name)"

@@ -1,5 +1,7 @@
 // Writes the files of one robustness case into the current directory:
 //   robust_files big       BIG.DBF/.DBT: 4000 records, a report far larger than a pipe buffer
+//   robust_files huge      BIG.DBF: the same kind of table with 40000 records, a report far
+//                          larger than the program's queue
 //   robust_files truncated T.DBF/.DBT, the table cut inside its last record
 //   robust_files ntxloop   T.DBF/.DBT with T.NTX whose root page points to itself
 //   robust_files controls  C.DBF: control bytes in field names and data; a file name with an
@@ -30,9 +32,10 @@ void SmallTable(const std::string& name, int records) {
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
-  if (what == "big") {
+  if (what == "big" || what == "huge") {
     std::vector<fixtures::Row> rows;
-    for (int r = 1; r <= 4000; ++r) {
+    const int records = what == "big" ? 4000 : 40000;
+    for (int r = 1; r <= records; ++r) {
       char name[16];
       std::snprintf(name, sizeof name, "NAME%05d", r);
       rows.push_back({false, {name, std::to_string(r * 7), std::string(40, 'a' + r % 26)}});
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
     record("MS_INDEX", "        ");
     fixtures::WriteBytes("ZEP.MEM", mem + "\x1a");
   } else {
-    std::fprintf(stderr, "usage: robust_files big|truncated|ntxloop|controls|outside\n");
+    std::fprintf(stderr, "usage: robust_files big|huge|truncated|ntxloop|controls|outside\n");
     return 2;
   }
   return 0;

@@ -34,6 +34,7 @@ class CountingPrinter : public console::Printer {
     return true;
   }
   bool IsOpen() const override { return open_; }
+  int WaitDescriptor() const override { return -1; }
   long Write(const char*, size_t size, int*) override {
     *bytes_ += size;
     return static_cast<long>(size);

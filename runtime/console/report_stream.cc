@@ -119,24 +119,25 @@ void ReportStream::NotReady() {
 }
 
 void ReportStream::DropUnbegunRecords() {
-  auto first = std::find_if(records_.begin(), records_.end(),
-                            [this](const Span& r) { return r.begin >= sent_; });
-  if (first == records_.end()) return;
-  const uint64_t cut = first->begin;
+  size_t first = 0;
+  while (first < records_.size() && records_[first].begin < sent_) ++first;
+  if (first == records_.size()) return;
+  const uint64_t cut = records_[first].begin;
   const uint64_t tail_from = std::max(records_.back().end, cut);
   const uint64_t removed = tail_from - cut;
   queue_.erase(static_cast<size_t>(cut - base_), static_cast<size_t>(removed));
-  records_.erase(first, records_.end());
+  records_.resize(first);
   // Marks of the dropped bytes go; those of what followed move down with it.
-  std::deque<Mark> kept;
-  for (const Mark& m : marks_) {
+  Fifo<Mark> kept;
+  for (size_t i = 0; i < marks_.size(); ++i) {
+    const Mark& m = marks_[i];
     if (m.offset < cut || (m.offset == cut && kept.empty())) {
       kept.push_back(m);
     } else if (m.offset >= tail_from) {
       kept.push_back({m.offset - removed, m.tag});
     }
   }
-  marks_.swap(kept);
+  marks_ = std::move(kept);
 }
 
 bool ReportStream::Finish() {

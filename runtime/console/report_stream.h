@@ -15,10 +15,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -37,7 +37,7 @@ class ReportStream {
   using NotReadyHandler = std::function<void(const OutputTag& refused_first)>;
 
   // The queue's bound unless SetQueueBytes says otherwise; never more than kMaxQueueBytes.
-  static constexpr size_t kDefaultQueueBytes = 256 * 1024;
+  static constexpr size_t kDefaultQueueBytes = 512 * 1024;
   static constexpr size_t kMaxQueueBytes = 1024 * 1024;
   static constexpr int kDefaultTimeoutMs = 10'000;
   // A text that leaves more than this waiting (a long memo) is sent on before the call returns,
@@ -108,6 +108,34 @@ class ReportStream {
     uint64_t end;
   };
 
+  // A queue of small records on one vector: cheaper than a deque for a push and a pop a record.
+  template <typename T>
+  class Fifo {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    size_t size() const { return items_.size() - head_; }
+    T& operator[](size_t i) { return items_[head_ + i]; }
+    T& front() { return items_[head_]; }
+    T& back() { return items_.back(); }
+    void push_back(const T& item) { items_.push_back(item); }
+    void pop_back() { items_.pop_back(); }
+    void pop_front() {
+      if (++head_ == items_.size()) {
+        items_.clear();
+        head_ = 0;
+      } else if (head_ >= 4096 && head_ * 2 >= items_.size()) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+      }
+    }
+    // Keeps the first `count` items.
+    void resize(size_t count) { items_.resize(head_ + count); }
+
+   private:
+    std::vector<T> items_;
+    size_t head_ = 0;
+  };
+
   // When a sending call hands a key back to its caller.
   enum class Keys { kNo, kWhileSilent, kAlways };
 
@@ -129,8 +157,8 @@ class ReportStream {
   std::string queue_;          // the stream's bytes from offset base_ on
   uint64_t base_ = 0;          // offset of queue_[0]
   uint64_t sent_ = 0;          // offset of the first byte the printer has not taken
-  std::deque<Mark> marks_;     // where each statement's bytes begin; the first is in force at sent_
-  std::deque<Span> records_;   // record lines queued whole and not yet taken whole
+  Fifo<Mark> marks_;           // where each statement's bytes begin; the first is in force at sent_
+  Fifo<Span> records_;         // record lines queued whole and not yet taken whole
   uint64_t record_begin_ = 0;  // where the record being queued began
   bool in_record_ = false;
   uint64_t records_taken_ = 0;

@@ -40,6 +40,9 @@ class ReadFile {
   // Copies `length` bytes at `offset` from the mapping; false when the file does not hold them,
   // also when it was cut short after it was opened (never a crash).
   virtual bool CopyMapped(uint64_t offset, size_t length, void* out) const = 0;
+  // Asks for `length` bytes at `offset` of the mapping to be fetched into the processor's cache,
+  // for a CopyMapped soon after; nothing when the file is not mapped. Never faults.
+  virtual void Prefetch(uint64_t /*offset*/, size_t /*length*/) const {}
 };
 
 class FileSystem {

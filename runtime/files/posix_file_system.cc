@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,12 @@ class PosixReadFile : public ReadFile {
   bool mapped() const override { return map_ != nullptr; }
   bool CopyMapped(uint64_t offset, size_t length, void* out) const override {
     return GuardedCopy(map_, size_, offset, length, out);
+  }
+  void Prefetch(uint64_t offset, size_t length) const override {
+    if (map_ == nullptr || offset >= size_) return;
+    const uint64_t end = std::min<uint64_t>(size_, offset + length);
+    // A cache line at a time; a prefetch instruction does not fault, even on a page gone.
+    for (uint64_t at = offset; at < end; at += 64) __builtin_prefetch(map_ + at);
   }
 
  private:

@@ -35,7 +35,15 @@ void DbtReader::Close() {
 bool DbtReader::Fill(uint64_t offset, size_t want) {
   window_.resize(kWindow);
   window_start_ = offset;
-  window_length_ = file_->ReadSome(offset, std::min(want, kWindow), window_.data());
+  size_t length = std::min(want, kWindow);
+  if (file_->mapped()) {
+    // Index order: memos at random places, copied from the mapping without a system call.
+    length = static_cast<size_t>(
+        std::min<uint64_t>(length, file_->size() - std::min(offset, file_->size())));
+    window_length_ = file_->CopyMapped(offset, length, window_.data()) ? length : 0;
+  } else {
+    window_length_ = file_->ReadSome(offset, length, window_.data());
+  }
   return window_length_ > 0;
 }
 

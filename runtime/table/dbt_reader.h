@@ -27,6 +27,10 @@ class DbtReader {
   // memo blocks. OpenError, or Corruption when its header is short or names a bad block size.
   Status Open(files::FileSystem& fs, const std::string& name, bool dbase4);
   void Close();
+  // Maps the memo file, for memos read at random places (index order).
+  void Map() {
+    if (file_) file_->Map();
+  }
 
   // Reads the memo starting at `block` into a buffer kept by the reader; `*text` views it until
   // the next call. Corruption (naming the memo file) when the block lies outside the file or

@@ -75,7 +75,10 @@ class PageWalk : public IndexCursor {
       return Status::Corruption(file_->name(), "index page reached twice");
     }
     path_.emplace_back();
-    if (!file_->ReadAt(offset, kPage, path_.back().page.data())) {
+    unsigned char* page = path_.back().page.data();
+    const bool read = file_->mapped() ? file_->CopyMapped(offset, kPage, page)
+                                      : file_->ReadAt(offset, kPage, page);
+    if (!read) {
       return Status::Corruption(file_->name(), "index page unreadable");
     }
     return Status::Ok();
@@ -97,6 +100,8 @@ class PageWalk : public IndexCursor {
 // Makes a cursor of kind `Cursor` over `file`, reads its header and starts the walk.
 template <typename Cursor>
 Status OpenCursor(std::unique_ptr<files::ReadFile> file, std::unique_ptr<IndexCursor>* cursor) {
+  // A walk reads its pages at random places of the file: from a mapping when there is one.
+  file->Map();
   auto opened = std::make_unique<Cursor>(std::move(file));
   Status s = opened->ReadHeader();
   if (s.ok()) s = opened->First();

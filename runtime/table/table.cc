@@ -10,6 +10,7 @@
 #include "runtime/table/dbt_reader.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/index_cursor.h"
+#include "runtime/table/index_read_ahead.h"
 
 namespace table {
 namespace {
@@ -57,7 +58,7 @@ class Table::Impl {
   DbtReader dbt_;
   DbfHeader header_;
   RecordReader records_;
-  std::unique_ptr<IndexCursor> index_;
+  std::unique_ptr<IndexReadAhead> index_;
   std::string empty_key_;
   std::string blank_;            // the blank record shown past the end
   std::vector<int> name_slots_;  // open hash of field names to field numbers
@@ -102,13 +103,23 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
     extension += IndexExtension(kind_);
     s = OpenByName(fs_, FormFileName(index_name, extension), &file);
     if (!s.ok()) return s;
-    s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), &index_)
-                                 : OpenNdxCursor(std::move(file), &index_);
+    std::unique_ptr<IndexCursor> cursor;
+    s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), &cursor)
+                                 : OpenNdxCursor(std::move(file), &cursor);
     if (!s.ok()) return s;
+    index_ = std::make_unique<IndexReadAhead>(std::move(cursor), [this](uint32_t recno) {
+      if (recno >= 1 && recno <= header_.record_count) {
+        dbf_->Prefetch(header_.header_length + uint64_t{recno - 1} * header_.record_length,
+                       header_.record_length);
+      }
+    });
   }
   // In index order the records are read one at a time at random places: through a mapping of
   // the table when the system gives one, instead of one read per record.
-  if (index_) dbf_->Map();
+  if (index_) {
+    dbf_->Map();
+    dbt_.Map();
+  }
   records_.Reset(dbf_.get(), header_);
   blank_.assign(header_.record_length, ' ');
 
@@ -147,7 +158,7 @@ Status Table::Impl::Advance(bool first) {
       bool at_end = false;
       Status s = index_->Next(&next, &at_end);
       if (s.ok() && !at_end && (next < 1 || next > header_.record_count)) {
-        s = Status::Corruption(index_->file().name(), "record number outside the table");
+        s = Status::Corruption(index_->cursor().file().name(), "record number outside the table");
       }
       if (!s.ok() || at_end) {
         SetEnd();
@@ -225,7 +236,7 @@ void Table::SetDeletedHidden(bool hidden) { impl_->deleted_hidden_ = hidden; }
 uint32_t Table::RecordCount() const { return impl_->open_ ? impl_->header_.record_count : 0; }
 uint8_t Table::LanguageDriver() const { return impl_->open_ ? impl_->header_.language_driver : 0; }
 const std::string& Table::IndexKey() const {
-  return impl_->index_ ? impl_->index_->key_expression() : impl_->empty_key_;
+  return impl_->index_ ? impl_->index_->cursor().key_expression() : impl_->empty_key_;
 }
 int Table::FieldCount() const { return static_cast<int>(impl_->header_.fields.size()); }
 std::string Table::FieldName(int n) const {

@@ -15,6 +15,8 @@ fail() {
   echo "FAIL: $*" >&2
   echo "--- screen:" >&2
   e2e_screen >&2 || true
+  if [ -f "$E2E_DIR/.status" ]; then echo "--- exit status: $(cat "$E2E_DIR/.status")" >&2; fi
+  if [ -s "$E2E_DIR/.stderr" ]; then echo "--- standard error:" >&2; cat "$E2E_DIR/.stderr" >&2; fi
   exit 1
 }
 

@@ -258,15 +258,20 @@ case "$case_name" in
     open_table BIG
     expect_status 0
     tmux -L "$E2E_SOCKET" kill-server
+    E2E_SOCKET="$E2E_SOCKET-fifo"  # a server of its own: one started at once on the old socket may fail
     rm -f .status
     mkfifo fifo
-    dd if=fifo of=paper bs=4096 status=none &
+    # A reader of about 1 MB/s, so that the report is still printing when the reader stops.
+    python3 -c '
+import os, time
+while True:
+    block = os.read(0, 4096)
+    if not block:
+        break
+    os.write(1, block)
+    time.sleep(0.004)' <fifo >paper &
     reader=$!
     trap 'kill -CONT "$reader" 2>/dev/null || true; kill "$reader" 2>/dev/null || true; e2e_cleanup' EXIT
-    for _ in $(seq 100); do
-      [ "$(readlink /proc/$reader/fd/0 2>/dev/null)" = "$E2E_DIR/fifo" ] && break
-      sleep 0.1
-    done
     E2E_ENV="ZEP_PRINTER_TIMEOUT=$([ "$case_name" = stall_timeout ] && echo 1 || echo 3600)"
     robust_start "$E2E_DIR/fifo" "$program" "$E2E_DIR"
     open_table BIG

@@ -90,6 +90,7 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     table::Table table(kind, files);
     report::State state(console, table, files);
     state.stream.SetTimeout(settings.printer_timeout_ms);
+    state.characters = {settings.codepage, settings.printer_charset, settings.printer.empty()};
     report::RunMain(state);
   } catch (const console::ProgramEnd& end) {
     Restore(terminal.get());

@@ -22,6 +22,14 @@ constexpr int kLabelLine = 4;
 constexpr int kMemoLabelLine = 5;
 constexpr int kUnderlineLine = 6;
 
+// A label as the printer gets it: cut or padded on the stored bytes, one character each, then
+// converted like the values below it.
+std::string Label(State& s, std::string_view text) {
+  std::string label;
+  s.converter.Append(text, label);
+  return label;
+}
+
 int ColumnWidth(State& s, std::string_view name, int line) {
   int number = FieldNumberOrStop(s, name, kProcedure, line);
   return ValueWidth(FieldValueOrStop(s, number, kProcedure, line), WidthFor::kHeading);
@@ -36,7 +44,7 @@ void HEADING(State& s) {
   std::string FNAME = *s.FLDS[0];
   int MLEN = ColumnWidth(s, FNAME, kFirstLabelLine);
   out.NewLine({kProcedure, kFirstLabelLine});
-  out.Append(LJUST(FNAME, MLEN), {kProcedure, kFirstLabelLine});
+  out.Append(Label(s, LJUST(FNAME, MLEN)), {kProcedure, kFirstLabelLine});
   std::string UNDERSCORE(MLEN, '-');
 
   const int count = std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size()));
@@ -46,11 +54,11 @@ void HEADING(State& s) {
     FNAME = *entry;
     if (s.table.FieldType(FNAME) == 'M') {
       out.NewLine({kProcedure, kMemoLabelLine});
-      out.Append(FNAME, {kProcedure, kMemoLabelLine});
+      out.Append(Label(s, FNAME), {kProcedure, kMemoLabelLine});
     } else if (!IsEmptyName(entry)) {
       MLEN = ColumnWidth(s, FNAME, kLabelLine);
       out.Append(" ", {kProcedure, kLabelLine});
-      out.Append(LJUST(FNAME, MLEN), {kProcedure, kLabelLine});
+      out.Append(Label(s, LJUST(FNAME, MLEN)), {kProcedure, kLabelLine});
       UNDERSCORE += ' ';
       UNDERSCORE.append(MLEN, '-');
     }

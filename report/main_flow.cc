@@ -12,6 +12,7 @@
 #include "report/settings_file.h"
 #include "report/version.h"
 #include "runtime/base/text.h"
+#include "runtime/charset/printer_charset.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
 #include "runtime/table/file_names.h"
@@ -69,6 +70,17 @@ void OpenTable(State& s) {
   }
 }
 
+// The conversion of the open table's text for the printer: its code page is ZEP_CODEPAGE's, or
+// the one its header names, or 437. The settings were checked at start, so this cannot fail;
+// should it, the bytes go as stored rather than stop the report.
+void MakeConverter(State& s) {
+  std::string error;
+  std::optional<charset::TextConverter> made = charset::MakePrinterConverter(
+      s.characters.codepage, s.table.LanguageDriver(), s.characters.printer_charset,
+      s.characters.default_spooler, &error);
+  s.converter = made ? *made : charset::TextConverter::Raw();
+}
+
 void ShowPanel(State& s) {
   console::CellGrid& screen = s.console.grid();
   s.TOTREC = static_cast<long>(s.table.RecordCount());
@@ -102,6 +114,7 @@ void RunMain(State& s) {
   if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
 
   OpenTable(s);
+  MakeConverter(s);
   ShowPanel(s);
 
   s.MS_DBF = s.MDBF;

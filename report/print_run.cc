@@ -51,7 +51,8 @@ std::vector<Column> ResolveColumns(State& s) {
 // The record line of the current record. Fields follow one another after one blank; a memo
 // field after the first entry starts a new line, and the fields after it continue there. The
 // text between line starts is gathered in `segment` and handed on in one piece.
-void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment) {
+void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment,
+                 std::string& memo) {
   console::ReportStream& out = s.stream;
   const console::OutputTag first{s.PROCNAME, kFirstValueLine};
   const console::OutputTag value_tag{s.PROCNAME, kValueLine};
@@ -60,7 +61,7 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
   // The line start and the first value come from one statement: handed on together.
   segment.assign("\r\n");
   AppendValueText(FieldValueOrStop(s, columns.front().number, s.PROCNAME, kFirstValueLine),
-                  segment);
+                  s.converter, segment);
   out.Append(segment, first);
   segment.clear();
   for (size_t i = 1; i < columns.size(); ++i) {
@@ -70,11 +71,18 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
       out.Append(segment, value_tag);
       segment.clear();
       out.NewLine(memo_tag);
-      // The memo text as stored, handed on without a copy of its own.
-      out.Append(FieldValueOrStop(s, column.number, s.PROCNAME, kMemoLine).text, memo_tag);
+      std::string_view text = FieldValueOrStop(s, column.number, s.PROCNAME, kMemoLine).text;
+      if (s.converter.raw()) {
+        out.Append(text, memo_tag);  // as stored, without a copy of its own
+      } else {
+        memo.clear();
+        s.converter.AppendMemo(text, memo);
+        out.Append(memo, memo_tag);
+      }
     } else {
       segment += ' ';
-      AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kValueLine), segment);
+      AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kValueLine), s.converter,
+                      segment);
     }
   }
   out.Append(segment, value_tag);
@@ -120,11 +128,11 @@ void PrintRun(State& s) {
   s.LASTPCT = 0;
   s.RECCNT = 0;
   const std::vector<Column> columns = ResolveColumns(s);
-  std::string segment;
+  std::string segment, memo;
   segment.reserve(1024);
   while (!s.table.Eof() && !s.ABORT) {
     out.BeginRecord();
-    PrintRecord(s, columns, segment);
+    PrintRecord(s, columns, segment, memo);
     out.EndRecord();
     table::Status status = s.table.Skip();
     if (!status.ok()) CorruptFileStop(s, s.PROCNAME, kSkipLine, status.file());

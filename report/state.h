@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/charset/text_converter.h"
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
 #include "runtime/console/report_stream.h"
@@ -24,6 +25,14 @@ using TextList = std::vector<std::optional<std::string>>;
 
 struct ListEditor;
 
+// What decides how table text reaches the printer: the ZEP_CODEPAGE and ZEP_PRINTER_CHARSET
+// values ("" when unset), and whether the printer is the default spooler.
+struct CharacterSettings {
+  std::string codepage;
+  std::string printer_charset;
+  bool default_spooler = false;
+};
+
 struct State {
   // The constants below are set here, once, for the index kind of `table`.
   State(console::Console& console_in, table::Table& table_in, files::FileSystem& files_in);
@@ -33,6 +42,9 @@ struct State {
   files::FileSystem& files;           // the current directory
   console::ReportStream stream;       // the report's output; its printer prompt is the print run's
   ListEditor* list_editor = nullptr;  // the field-number editor while GETLIST runs
+  CharacterSettings characters;       // as the program was started
+  // Table text into the printer's character set, made for the open table (raw until then).
+  charset::TextConverter converter = charset::TextConverter::Raw();
 
   // --- constants, set once at start
   std::string COPYRIGHT;  // 23 characters

@@ -146,7 +146,8 @@ void AppendLogicalText(std::string_view stored, std::string& out) {
   out.append(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? ".T." : ".F.");
 }
 
-void AppendValueText(const table::Value& value, std::string& out) {
+void AppendValueText(const table::Value& value, const charset::TextConverter& converter,
+                     std::string& out) {
   switch (value.type) {
     case 'N':
       AppendNumberText(value.text, FieldLength(value),
@@ -158,10 +159,18 @@ void AppendValueText(const table::Value& value, std::string& out) {
     case 'L':
       AppendLogicalText(value.text, out);
       break;
-    default:
-      out.append(value.text);
-      break;  // C and M: the bytes as stored
+    case 'M':
+      converter.AppendMemo(value.text, out);
+      break;
+    default:  // C: the bytes as stored
+      converter.Append(value.text, out);
+      break;
   }
+}
+
+void AppendValueText(const table::Value& value, std::string& out) {
+  static const charset::TextConverter kRaw = charset::TextConverter::Raw();
+  AppendValueText(value, kRaw, out);
 }
 
 int ValueWidth(const table::Value& value, WidthFor purpose) {

@@ -7,12 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/charset/text_converter.h"
 #include "runtime/table/table.h"
 
 namespace report {
 
 // Appends the printed text of `value`: C its bytes, N laid out to the field's length and
-// decimals, D as MM/DD/YY, L as ".T." or ".F.", M the memo text as stored.
+// decimals, D as MM/DD/YY, L as ".T." or ".F.", M the memo text as stored. The text of character
+// and memo values goes through `converter` (the table's code page into the printer's character
+// set); numbers, dates and logicals are ASCII and printed as they are.
+void AppendValueText(const table::Value& value, const charset::TextConverter& converter,
+                     std::string& out);
+// The same, with the bytes as stored.
 void AppendValueText(const table::Value& value, std::string& out);
 
 // The stored text of a number laid out in `length` characters with `decimals` decimals: rounded

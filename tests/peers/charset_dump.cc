@@ -1,13 +1,14 @@
-// Prints the character fields of a table converted into UTF-8, for the peer cross-check of the
-// code-page conversion: a first line "codepage N" (the code page the text was read in: the one
-// given, else the one the language-driver byte names, else 437), then one line per record, the
-// record number and each C field, separated by tabs. Control bytes and the backslash are written
-// as \xHH.
+// Prints the character fields of a table as the report prints them into UTF-8 (the report's value
+// text through the printer's converter), for the peer cross-check of the code-page conversion: a
+// first line "codepage N" (the code page the text was read in: the one given, else the one the
+// language-driver byte names, else 437), then one line per record, the record number and each C
+// field, separated by tabs. Control bytes and the backslash are written as \xHH.
 //   charset_dump [--codepage N] TABLE
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "report/value_text.h"
 #include "runtime/charset/code_page.h"
 #include "runtime/charset/printer_charset.h"
 #include "runtime/charset/text_converter.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
       s = t.GetValue(n, &v);
       if (!s.ok()) return 2;
       line.clear();
-      converter->Append(v.text, line);
+      report::AppendValueText(v, *converter, line);
       std::putchar('\t');
       PutEscaped(line);
     }

@@ -26,8 +26,8 @@ constexpr int kFinalLine = 30;
 
 // One entry of FLDS to print, resolved to its field once before the first record.
 struct Column {
-  int number;  // field number; 0 for an entry that prints nothing
-  bool memo;
+  int number;                           // field number; 0 for an entry that prints nothing
+  const table::Field* field = nullptr;  // the field, for one that is not a memo
 };
 
 std::vector<Column> ResolveColumns(State& s) {
@@ -37,11 +37,12 @@ std::vector<Column> ResolveColumns(State& s) {
   for (int cnt = 1; cnt <= count; ++cnt) {
     const std::optional<std::string>& entry = s.FLDS[cnt - 1];
     if (!entry) continue;
-    Column column{0, false};
+    Column column{0, nullptr};
     if (cnt == 1 || !IsEmptyName(entry)) {
       int line = cnt == 1 ? kFirstValueLine : kValueLine;
       column.number = FieldNumberOrStop(s, *entry, s.PROCNAME, line);
-      column.memo = s.table.FieldType(*entry) == 'M';
+      const table::Field& field = s.table.fields()[column.number - 1];
+      if (field.type != 'M') column.field = &field;
     }
     columns.push_back(column);
   }
@@ -58,16 +59,20 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
   const console::OutputTag value_tag{s.PROCNAME, kValueLine};
   const console::OutputTag memo_tag{s.PROCNAME, kMemoLine};
 
+  // A field that is not a memo is read as stored; a memo through its memo file.
+  auto value = [&s](const Column& column, int line) {
+    return column.field != nullptr ? s.table.StoredValue(*column.field)
+                                   : FieldValueOrStop(s, column.number, s.PROCNAME, line);
+  };
   // The line start and the first value come from one statement: handed on together.
   segment.assign("\r\n");
-  AppendValueText(FieldValueOrStop(s, columns.front().number, s.PROCNAME, kFirstValueLine),
-                  s.converter, segment);
+  AppendValueText(value(columns.front(), kFirstValueLine), s.converter, segment);
   out.Append(segment, first);
   segment.clear();
   for (size_t i = 1; i < columns.size(); ++i) {
     const Column& column = columns[i];
     if (column.number == 0) continue;  // an empty name prints nothing
-    if (column.memo) {
+    if (column.field == nullptr) {     // a memo
       out.Append(segment, value_tag);
       segment.clear();
       out.NewLine(memo_tag);
@@ -81,8 +86,7 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
       }
     } else {
       segment += ' ';
-      AppendValueText(FieldValueOrStop(s, column.number, s.PROCNAME, kValueLine), s.converter,
-                      segment);
+      AppendValueText(value(column, kValueLine), s.converter, segment);
     }
   }
   out.Append(segment, value_tag);

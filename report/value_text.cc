@@ -143,7 +143,7 @@ void AppendDateText(std::string_view stored, std::string& out) {
 
 void AppendLogicalText(std::string_view stored, std::string& out) {
   char c = stored.empty() ? ' ' : stored[0];
-  out.append(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? ".T." : ".F.");
+  out.append(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? ".T." : ".F.", 3);
 }
 
 void AppendValueText(const table::Value& value, const charset::TextConverter& converter,

@@ -227,10 +227,14 @@ Status Table::Open(std::string_view name, std::string_view index_name) {
   Close();
   Status s = impl_->Open(name, index_name);
   if (!s.ok()) Close();
+  current_ = impl_->record_;
   return s;
 }
 
-void Table::Close() { impl_->Close(); }
+void Table::Close() {
+  impl_->Close();
+  current_ = nullptr;
+}
 bool Table::IsOpen() const { return impl_->open_; }
 void Table::SetDeletedHidden(bool hidden) { impl_->deleted_hidden_ = hidden; }
 uint32_t Table::RecordCount() const { return impl_->open_ ? impl_->header_.record_count : 0; }
@@ -256,7 +260,11 @@ char Table::FieldType(std::string_view name) const {
 }
 bool Table::Eof() const { return !impl_->open_ || impl_->recno_ > impl_->header_.record_count; }
 uint32_t Table::RecordNumber() const { return impl_->open_ ? impl_->recno_ : 0; }
-Status Table::Skip() { return impl_->Skip(); }
+Status Table::Skip() {
+  Status s = impl_->Skip();
+  current_ = impl_->record_;
+  return s;
+}
 Status Table::GetValue(int n, Value* out) { return impl_->GetValue(n, out); }
 
 }  // namespace table

@@ -86,11 +86,20 @@ class Table {
   // The value of field n (from 1) in the current record; past the end, the blank record (and an
   // empty memo). Corruption when a memo reference is damaged.
   Status GetValue(int n, Value* out);
+  // The value of a field that is not a memo, in the current record, without a check: `field` is
+  // one of fields(). For a field read for every record of a report.
+  Value StoredValue(const Field& field) const {
+    return {field.type,
+            std::string_view(reinterpret_cast<const char*>(current_) + field.offset,
+                             static_cast<size_t>(field.length)),
+            &field};
+  }
 
  private:
   class Impl;
   IndexKind kind_;
   std::unique_ptr<Impl> impl_;
+  const unsigned char* current_ = nullptr;  // the current record's bytes, kept by the engine
 };
 
 }  // namespace table

@@ -49,6 +49,10 @@ class PosixReadFile : public ReadFile {
     void* at = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
     if (at == MAP_FAILED) return false;
     ::madvise(at, static_cast<size_t>(size_), MADV_RANDOM);  // no read-ahead around each record
+    // ...but the whole file read ahead in large pieces, in the background: the walk will want
+    // all of it, and reading it in order is far faster than a page at a time where it is
+    // wanted when the file is not in the page cache yet.
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
     CatchBusFaults();
     map_ = static_cast<const unsigned char*>(at);
     return true;

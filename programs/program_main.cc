@@ -49,9 +49,16 @@ Settings (environment; an empty value counts as unset):
                        appended to
   ZEP_PRINTER_TIMEOUT  seconds (1 to 3600, default 10) the printer may take nothing while the
                        report waits for it, before the "printer not ready" prompt
+  ZEP_CODEPAGE         the code page of the table's text (437, 850, 852, 857, 860, 861, 863,
+                       865, 866, 737, 874, 1250 to 1257); unset: the one the table records, else
+                       437
+  ZEP_PRINTER_CHARSET  the printer's character set: "raw" (the bytes as stored) or a name iconv
+                       knows (UTF-8, ISO-8859-1, CP850...); unset: UTF-8 for the default queue,
+                       raw for a printer ZEP_PRINTER names
+Example: a DOS table in code page 850 on a modern printer:  ZEP_CODEPAGE=850 %s
 Exit status: 0 on normal endings, 1 on error stops, 2 when a setting cannot be used.
 )",
-              program.c_str(), index.c_str());
+              program.c_str(), index.c_str(), program.c_str());
 }
 
 void Restore(console::Terminal* terminal) {

@@ -1,5 +1,6 @@
 // Writes a large test table for the benchmarks without holding it in memory:
-//   make_table DIR RECORDS  ->  DIR/BIG.DBF, BIG.DBT, BIG.NTX, BIG.NDX
+//   make_table DIR RECORDS [dos]  ->  DIR/BIG.DBF, BIG.DBT, BIG.NTX, BIG.NDX
+// (with "dos", the text holds code page 437 letters beyond ASCII, about 3 % of its letters)
 // Fields NAME C 20, CITY C 30, AMOUNT N 10.2, QTY N 6, WHEN D, PAID L, NOTE M (a memo in one record
 // of ten); both indexes on NAME. Records are written in sequence; the index trees are built bottom
 // up from the sorted keys (only the keys and record numbers are kept in memory).
@@ -78,15 +79,23 @@ uint64_t Next() {
 }
 uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
 
+// With `dos_letters`, one syllable in twelve carries a code page 437 letter (ü, ä, ö, é, ß, Ñ):
+// about 3 % of the letters, somewhat more than German or Spanish text holds.
+bool dos_letters = false;
+
 std::string Word(int min_len, int max_len) {
   static const char* const kSyllables[] = {"an",  "ber", "co",  "del", "er",  "fin", "gra", "ho",
                                            "is",  "jo",  "ka",  "lum", "mar", "no",  "or",  "pet",
                                            "qui", "ros", "sta", "tor", "ul",  "ven", "wil", "zo"};
+  static const char* const kDosSyllables[] = {"\x81b", "l\x84", "k\x94", "r\x82",
+                                              "\xE1e", "\xA5o", "m\x81", "\x94r"};
   std::string w;
   int len = min_len + static_cast<int>(Below(static_cast<uint32_t>(max_len - min_len + 1)));
-  while (static_cast<int>(w.size()) < len) w += kSyllables[Below(24)];
+  while (static_cast<int>(w.size()) < len) {
+    w += dos_letters && Below(12) == 0 ? kDosSyllables[Below(8)] : kSyllables[Below(24)];
+  }
   w.resize(static_cast<size_t>(len));
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  if (w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 'a' + 'A');
   return w;
 }
 
@@ -320,10 +329,11 @@ void WriteNdx(const std::string& path, const std::vector<KeyRec>& keys) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_table DIR RECORDS\n");
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "dos")) {
+    std::fprintf(stderr, "usage: make_table DIR RECORDS [dos]\n");
     return 2;
   }
+  dos_letters = argc == 4;
   const std::string dir = argv[1];
   char* end = nullptr;
   unsigned long records = std::strtoul(argv[2], &end, 10);

@@ -1,7 +1,8 @@
 // The print run's own work: the real HEADING and PrintRun on a generated table (bench/make_table),
 // all fields, on the in-memory terminal and a printer that only counts the bytes it takes, so no
 // system call but the table's reads is made. Natural, NTX and NDX order. The table directory comes
-// from ZEP_BENCH_DIR. Counters: records/s, report bytes, peak and anonymous resident memory.
+// from ZEP_BENCH_DIR; ZEP_BENCH_CHARSET names a character set to convert the text into. Counters:
+// records/s, report bytes, peak and anonymous resident memory.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "report/heading.h"
 #include "report/print_run.h"
 #include "report/state.h"
+#include "runtime/charset/text_converter.h"
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/memory_terminal.h"
@@ -74,6 +76,11 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
     s.TOTREC = static_cast<long>(table.RecordCount());
     s.FLDS.assign(50, std::nullopt);
     s.FLDCNT = table.FieldNames(s.FLDS);
+    if (const char* charset = std::getenv("ZEP_BENCH_CHARSET"); charset && *charset) {
+      // The table's text taken as code page 437, converted into that set.
+      std::string error;
+      s.converter = charset::TextConverter::Create(437, charset, &error).value();
+    }
     console.grid().Say(14, 0, "Percent complete: 0");
     try {
       report::PrintRun(s);

@@ -52,8 +52,7 @@ std::vector<Column> ResolveColumns(State& s) {
 // The record line of the current record. Fields follow one another after one blank; a memo
 // field after the first entry starts a new line, and the fields after it continue there. The
 // text between line starts is gathered in `segment` and handed on in one piece.
-void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment,
-                 std::string& memo) {
+void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment) {
   console::ReportStream& out = s.stream;
   const console::OutputTag first{s.PROCNAME, kFirstValueLine};
   const console::OutputTag value_tag{s.PROCNAME, kValueLine};
@@ -80,9 +79,8 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
       if (s.converter.raw()) {
         out.Append(text, memo_tag);  // as stored, without a copy of its own
       } else {
-        memo.clear();
-        s.converter.AppendMemo(text, memo);
-        out.Append(memo, memo_tag);
+        out.AppendWritten([&](std::string& queue) { s.converter.AppendMemo(text, queue); },
+                          memo_tag);
       }
     } else {
       segment += ' ';
@@ -132,11 +130,11 @@ void PrintRun(State& s) {
   s.LASTPCT = 0;
   s.RECCNT = 0;
   const std::vector<Column> columns = ResolveColumns(s);
-  std::string segment, memo;
+  std::string segment;
   segment.reserve(1024);
   while (!s.table.Eof() && !s.ABORT) {
     out.BeginRecord();
-    PrintRecord(s, columns, segment, memo);
+    PrintRecord(s, columns, segment);
     out.EndRecord();
     table::Status status = s.table.Skip();
     if (!status.ok()) CorruptFileStop(s, s.PROCNAME, kSkipLine, status.file());

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -64,18 +65,6 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-// The number of bytes below 0x80 at the start of `p[0..n)`, eight at a time where it can.
-size_t AsciiRun(const unsigned char* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    if (word & 0x8080808080808080ull) break;
-  }
-  while (i < n && p[i] < 0x80) ++i;
-  return i;
-}
-
 }  // namespace
 
 TextConverter TextConverter::Raw() { return TextConverter(); }
@@ -107,9 +96,13 @@ std::optional<TextConverter> TextConverter::Create(int code_page, std::string_vi
     Entry& entry = converter.table_[b];
     std::string bytes =
         b < 0x20 || b == 0x7F ? std::string(1, static_cast<char>(b)) : ConvertByte(cd.get(), b);
-    if (bytes.empty() || bytes.size() > sizeof entry.bytes) bytes = "?";
+    if (bytes.empty() || bytes.size() > sizeof entry.bytes)
+      bytes.assign(1, '?');  // not = "?": GCC 12 warns falsely
     entry.length = static_cast<uint8_t>(bytes.size());
     std::memcpy(entry.bytes, bytes.data(), bytes.size());
+    converter.longest_ = std::max<size_t>(converter.longest_, bytes.size());
+    std::memcpy(&converter.packed_[b], entry.bytes, sizeof(uint32_t));
+    converter.length_[b] = entry.length;
   }
   // Append copies bytes below 0x80 without looking them up, and the report's own blanks, digits
   // and line ends are sent as they are: the target set must keep ASCII as it is.
@@ -131,22 +124,70 @@ template <bool kMemo>
 void TextConverter::AppendConverted(std::string_view bytes, std::string& out) const {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
+  // Room for the longest result of every byte (and a word of slack for the stores below), written
+  // in place, then cut to what was written.
+  const size_t base = out.size();
+  out.resize(base + n * longest_ + 8);
+  char* to = out.data() + base;
+  // One byte at a time: the soft line break of a memo needs the byte after it.
+  auto one = [&](size_t& at) {
+    if (kMemo && p[at] == 0x8D && at + 1 < n && p[at + 1] == 0x0A) {
+      *to++ = '\r';
+      *to++ = '\n';
+      ++at;  // the line feed
+    } else if (longest_ <= 4) {
+      std::memcpy(to, &packed_[p[at]], sizeof(uint32_t));
+      to += length_[p[at]];
+    } else {
+      const Entry& entry = table_[p[at]];
+      std::memcpy(to, entry.bytes, entry.length);
+      to += entry.length;
+    }
+  };
   size_t i = 0;
-  while (i < n) {
-    // Bytes below 0x80 map to themselves (checked in Create).
-    size_t run = AsciiRun(p + i, n - i);
-    out.append(bytes.data() + i, run);
-    i += run;
-    for (; i < n && p[i] >= 0x80; ++i) {
-      if (kMemo && p[i] == 0x8D && i + 1 < n && p[i + 1] == 0x0A) {
-        out.append("\r\n", 2);
-        ++i;  // the line feed
-        continue;
-      }
-      const Entry& entry = table_[p[i]];
-      out.append(entry.bytes, entry.length);
+  // Eight bytes at a time: stored as they are when all are below 0x80 (which map to themselves,
+  // checked in Create); otherwise their results are looked up together, then stored one after
+  // the other, so that no byte waits on the look-up of the one before it.
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  while (longest_ <= 4 && i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if ((word & kHigh) == 0) {
+      std::memcpy(to, &word, sizeof word);
+      to += 8;
+      i += 8;
+      continue;
+    }
+    const uint64_t soft = word ^ (0x8D * kOnes);  // a zero byte where a soft line break may start
+    if (kMemo && ((soft - kOnes) & ~soft & kHigh) != 0) {
+      for (const size_t end = i + 8; i < end; ++i) one(i);
+      continue;
+    }
+    uint32_t result[8];
+    uint8_t length[8];
+    for (int k = 0; k < 8; ++k) {
+      result[k] = packed_[p[i + k]];
+      length[k] = length_[p[i + k]];
+    }
+    for (int k = 0; k < 8; ++k) {
+      std::memcpy(to, &result[k], sizeof(uint32_t));
+      to += length[k];
+    }
+    i += 8;
+  }
+  // The last bytes: when the last eight are all below 0x80, the ones before them were written as
+  // themselves already, so the eight are written again in one piece.
+  if (i < n && n >= 8 && longest_ <= 4) {
+    uint64_t last;
+    std::memcpy(&last, p + n - 8, sizeof last);
+    if ((last & kHigh) == 0) {
+      std::memcpy(to - (8 - (n - i)), &last, sizeof last);
+      to += n - i;
+      i = n;
     }
   }
+  for (; i < n; ++i) one(i);
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 void TextConverter::Append(std::string_view bytes, std::string& out) const {

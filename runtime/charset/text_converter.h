@@ -51,7 +51,12 @@ class TextConverter {
   void AppendConverted(std::string_view bytes, std::string& out) const;
 
   bool raw_ = true;
+  size_t longest_ = 2;  // the longest result of one byte (at least CR LF for a soft line break)
   std::array<Entry, 256> table_{};
+  // The same results, when none is longer than four bytes: packed into a word, and their
+  // lengths; loaded for eight bytes at once, so that no byte waits on the one before it.
+  std::array<uint32_t, 256> packed_{};
+  std::array<uint8_t, 256> length_{};
 };
 
 }  // namespace charset

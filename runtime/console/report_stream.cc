@@ -40,6 +40,21 @@ void ReportStream::Append(std::string_view text, const OutputTag& tag) {
   if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo);
 }
 
+void ReportStream::AppendWritten(const std::function<void(std::string&)>& write,
+                                 const OutputTag& tag) {
+  if (console_on_ || !printer_on_) {
+    std::string text;
+    write(text);
+    Append(text, tag);
+    return;
+  }
+  const size_t before = queue_.size();
+  if (marks_.empty() || !SameTag(marks_.back().tag, tag)) marks_.push_back({queued(), tag});
+  write(queue_);
+  if (queue_.size() == before && marks_.back().offset == queued()) marks_.pop_back();
+  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo);
+}
+
 void ReportStream::BeginRecord() {
   record_begin_ = queued();
   in_record_ = true;

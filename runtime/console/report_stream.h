@@ -63,6 +63,9 @@ class ReportStream {
   void NewLine(const OutputTag& tag);
   // The text, with nothing before or after it.
   void Append(std::string_view text, const OutputTag& tag);
+  // What `write` appends to the string it is given, with nothing before or after it: text that
+  // is converted on its way to the printer is written straight into the queue.
+  void AppendWritten(const std::function<void(std::string&)>& write, const OutputTag& tag);
 
   // The bytes queued between BeginRecord and EndRecord are one record's line: the stream counts
   // the lines the printer took whole, and can drop those it has not begun.

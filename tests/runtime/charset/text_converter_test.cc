@@ -1,6 +1,7 @@
 // The conversion table as the C library's iconv fills it, and the byte loops that read it.
 #include "runtime/charset/text_converter.h"
 
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,30 @@ TEST(TextConverterTest, LongTextAgreesWithByteByByteConversion) {
                     "Stra\xE1"
                     "e 12"),
             "Stra" + Utf8(U'\u00DF') + "e 12");
+}
+
+TEST(TextConverterTest, TextsOfEveryLengthAndMixAgreeWithByteByByteConversion) {
+  // The byte loops take eight bytes at a time and the last eight again: random texts of every
+  // length up to 40, with soft line breaks anywhere, must come out as byte by byte.
+  TextConverter c = Make(437, "UTF-8");
+  std::mt19937 random(437);
+  const char alphabet[] = {'a', ' ', '\x81', '\x8D', '\n', '\xC4', 'z', '\r'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 41, ' ');
+    for (char& b : text) b = alphabet[random() % sizeof alphabet];
+    std::string expected, expected_memo;
+    for (char b : text) expected += Convert(c, std::string(1, b));
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\x8D' && i + 1 < text.size() && text[i + 1] == '\n') {
+        expected_memo += "\r\n";
+        ++i;
+      } else {
+        expected_memo += Convert(c, std::string(1, text[i]));
+      }
+    }
+    ASSERT_EQ(Convert(c, text), expected) << round;
+    ASSERT_EQ(Memo(c, text), expected_memo) << round;
+  }
 }
 
 TEST(TextConverterTest, AppendsWithoutAllocatingWhenThereIsRoom) {

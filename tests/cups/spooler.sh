@@ -112,7 +112,6 @@ Browsing No
 BrowseLocalProtocols none
 WebInterface No
 DefaultAuthType None
-JobRetryLimit 0
 <Location />
   Order allow,deny
   Allow all
@@ -148,8 +147,10 @@ mv "$dir/.job-$1" "$dir/job-$1"
 BACKEND
 chmod 0700 "$root/bin/backend/zepjob"
 
+# The scheduler announces its printers and jobs on the system's message bus: it is pointed at a
+# bus that does not exist, so that the machine hears nothing of the test's queue.
 start_scheduler() {
-  cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" </dev/null \
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=$root/no-bus cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" </dev/null \
     >"$root/log/cupsd.out" 2>&1 &
   cupsd_pid=$!
   for _ in $(seq 100); do

@@ -26,8 +26,8 @@ skip() {
   echo "SKIP: $*"
   exit 77
 }
-[ "$(id -u)" = 0 ] ||
-  skip "needs root: the scheduler runs the test's backend as root (one that user lp may run could not write the scratch directory)"
+# A backend that user lp may run could not write into the scratch directory.
+[ "$(id -u)" = 0 ] || skip "needs root: the scheduler runs the test's backend as root"
 PATH=$PATH:/usr/sbin:/sbin  # cupsd and lpadmin live there, outside some users' PATH
 for tool in cupsd lpadmin lpstat lp iconv python3; do
   command -v "$tool" >/dev/null ||
@@ -125,10 +125,10 @@ DefaultAuthType None
 CONF
 # The scheduler starts every helper through its own daemon programs: those of the installed
 # scheduler. The backend is the test's own.
+[ -x /usr/lib/cups/daemon/cups-exec ] || skip "the scheduler's /usr/lib/cups/daemon is missing"
 for dir in daemon filter notifier monitor; do
-  [ -d "/usr/lib/cups/$dir" ] && ln -s "/usr/lib/cups/$dir" "$root/bin/$dir"
+  if [ -d "/usr/lib/cups/$dir" ]; then ln -s "/usr/lib/cups/$dir" "$root/bin/$dir"; fi
 done
-[ -x /usr/lib/cups/daemon/cups-exec ] || skip "the scheduler's helper /usr/lib/cups/daemon/cups-exec is missing"
 
 # The backend: with no arguments it lists its device; for a job it copies the document (the file
 # named by argument 6, or standard input when there are only 5) to job-ID in the folder its
@@ -150,7 +150,8 @@ chmod 0700 "$root/bin/backend/zepjob"
 # The scheduler announces its printers and jobs on the system's message bus: it is pointed at a
 # bus that does not exist, so that the machine hears nothing of the test's queue.
 start_scheduler() {
-  DBUS_SYSTEM_BUS_ADDRESS=unix:path=$root/no-bus cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" </dev/null \
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=$root/no-bus \
+    cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" </dev/null \
     >"$root/log/cupsd.out" 2>&1 &
   cupsd_pid=$!
   for _ in $(seq 100); do
@@ -250,6 +251,24 @@ expect_printer_failure() {
   [ -z "$(ls -A "$jobs")" ] || fail "$1: a job reached the backend"
 }
 
+# TABLE printed to FILE.
+print_to_file() {  # table file
+  start_program "$2"
+  open_table "$1"
+  expect_success "$1 to a file"
+}
+
+# TABLE printed through the spooler: the one job holds exactly the bytes of EXPECTED.
+print_to_spooler() {  # table expected
+  local job
+  start_program spooler
+  open_table "$1"
+  expect_success "$1 to the spooler"
+  job=$(wait_job)
+  cmp "$job" "$2" || fail "$1: the job differs from $(basename "$2")"
+  rm -f "$jobs"/job-*
+}
+
 (cd "$work" && "$tables" shop && "$tables" umlaut && "$tables" long 40000) ||
   fail "could not write the tables"
 
@@ -259,30 +278,16 @@ lpadmin -d zeptest || fail "lpadmin could not make the queue the default"
 [ "$(lpstat -d)" = "system default destination: zeptest" ] || fail "default: $(lpstat -d)"
 
 # 1. The job is the report as printed to a file, byte for byte.
-start_program "$E2E_DIR/shop.txt"
-open_table SHOP
-expect_success "SHOP to a file"
-start_program spooler
-open_table SHOP
-expect_success "SHOP to the spooler"
-job=$(wait_job)
-cmp "$job" "$E2E_DIR/shop.txt" || fail "the job differs from the report printed to a file"
-rm -f "$jobs"/job-*
+print_to_file SHOP "$E2E_DIR/shop.txt"
+print_to_spooler SHOP "$E2E_DIR/shop.txt"
 echo "ok: the job holds the report byte for byte"
 
 # 2. Text in code page 437 reaches the spooler as UTF-8 (iconv converts the file copy).
-start_program "$E2E_DIR/umlaut.txt"
-open_table UMLAUT
-expect_success "UMLAUT to a file"
+print_to_file UMLAUT "$E2E_DIR/umlaut.txt"
 grep -q $'M\x81ller' "$E2E_DIR/umlaut.txt" || fail "the file copy does not hold the stored bytes"
 if [ "$CHECK_UTF8" = 1 ]; then
   iconv -f CP437 -t UTF-8 "$E2E_DIR/umlaut.txt" >"$E2E_DIR/umlaut.utf8" || fail "iconv failed"
-  start_program spooler
-  open_table UMLAUT
-  expect_success "UMLAUT to the spooler"
-  job=$(wait_job)
-  cmp "$job" "$E2E_DIR/umlaut.utf8" || fail "the job is not the report in UTF-8"
-  rm -f "$jobs"/job-*
+  print_to_spooler UMLAUT "$E2E_DIR/umlaut.utf8"
   echo "ok: code page 437 text reaches the spooler as UTF-8"
 else
   echo "note: the UTF-8 case is switched off (CHECK_UTF8=0)"
@@ -293,9 +298,7 @@ fi
 # program's own queue. Esc goes in while the report is printing; the scheduler goes on once the
 # key has been read (the question is shown) or waits on the terminal to be read, and Y cancels.
 # The scheduler is held for a moment only: a long printer time-out keeps the printer prompt out.
-start_program "$E2E_DIR/long.txt"
-open_table LONG
-expect_success "LONG to a file"
+print_to_file LONG "$E2E_DIR/long.txt"
 [ "$(stat -c %s "$E2E_DIR/long.txt")" -gt $((2 * 1024 * 1024)) ] ||
   fail "the long report is not longer than the pipe and the program's queue"
 kill -STOP "$cupsd_pid"

@@ -8,7 +8,10 @@ set -euo pipefail
 source_dir=$1 build=$2 version=$3
 
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs dpkg-dev)"; exit 77; }
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/setup installs dpkg-dev)"
+    exit 77
+  fi
 done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zep-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -47,7 +50,8 @@ info=$(dpkg-deb --info "$deb") || fail "dpkg-deb --info failed"
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = zep ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
+  fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")

@@ -1,0 +1,33 @@
+# The Debian package of both programs: `cpack -G DEB` in a build directory (scripts/package
+# makes a release build for it). The package's dependencies come from dpkg-shlibdeps, which reads
+# the libraries the programs are linked with.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/zep)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zep)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "ZEP developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the records of a dBASE III table, one record per line")
+# Lines under 80 columns, as in every Debian package description.
+set(CPACK_PACKAGE_DESCRIPTION
+    "An interactive 80 x 25 text-mode program that prints the records of a
+dBASE III table (a .DBF file with its .DBT memo file) on the printer, one
+record per line, optionally in the order of an index file. The operator picks
+the table and the index from lists of the files in the current directory,
+chooses all fields or builds a list of fields by number, and may cancel the
+report with Esc.
+
+zep reads .NTX indexes and zepi reads .NDX indexes.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+# zep_<version>_<architecture>.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZEP developers <zep@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The default printer is the spooler command lp.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
+include(CPack)

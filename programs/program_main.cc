@@ -102,6 +102,7 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
   } catch (const console::ProgramEnd& end) {
     Restore(terminal.get());
     if (end.status != 0 && !end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+    if (end.status != 0 && !end.details.empty()) std::fprintf(stderr, "%s\n", end.details.c_str());
     return end.status;
   } catch (const std::exception& e) {
     Restore(terminal.get());

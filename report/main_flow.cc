@@ -8,6 +8,7 @@
 
 #include "report/entry_form.h"
 #include "report/field_selection.h"
+#include "report/print_fields.h"
 #include "report/print_run.h"
 #include "report/settings_file.h"
 #include "report/version.h"
@@ -62,8 +63,8 @@ void OpenTable(State& s) {
   for (;;) {
     table::Status status = s.table.Open(table_name, index_name);
     if (status.ok()) return;
-    if (status.IsCorruption()) {
-      console::CorruptFileStop(s.console, s.PROCNAME, kOpenStep, status.file());
+    if (status.IsCorruption() || status.IsUnsupported()) {
+      FileStop(s, s.PROCNAME, kOpenStep, status);
     }
     console::OpenErrorPrompt(s.console, s.PROCNAME, kOpenStep, status.file(),
                              status.error_number());

@@ -18,9 +18,14 @@ int FieldNumberOrStop(State& s, std::string_view name, std::string_view procedur
 // The value of field `number` in the current record.
 table::Value FieldValueOrStop(State& s, int number, std::string_view procedure, int line);
 
-// The error stop for a file that turned out damaged: the record lines queued whole go to the
-// printer first (the one being queued does not), so the paper holds a true beginning of the report.
-[[noreturn]] void CorruptFileStop(State& s, std::string_view procedure, int line,
-                                  std::string_view file);
+// The error stop for a file whose structure turned out damaged (or unsupported), with what is
+// wrong on standard error: the record lines queued whole go to the printer first (the one being
+// queued does not), so the paper holds a true beginning of the report.
+[[noreturn]] void FileStop(State& s, std::string_view procedure, int line,
+                           const table::Status& status);
+
+// After the report: when records or memos were passed over for damage, the error stop naming the
+// first damaged file met, with what was passed over and why on standard error.
+void StopForDamage(State& s, std::string_view procedure, int line);
 
 }  // namespace report

@@ -137,7 +137,7 @@ void PrintRun(State& s) {
     PrintRecord(s, columns, segment);
     out.EndRecord();
     table::Status status = s.table.Skip();
-    if (!status.ok()) CorruptFileStop(s, s.PROCNAME, kSkipLine, status.file());
+    if (!status.ok()) FileStop(s, s.PROCNAME, kSkipLine, status);
     ++s.RECCNT;
     s.ABORT = SendAndCheck(s, /*all=*/false);
   }
@@ -153,6 +153,8 @@ void PrintRun(State& s) {
   out.Flush();
   ShowPercentage(s);
   if (!out.Finish()) console::ErrorStop(s.console, s.PROCNAME, kFinalLine, "printer error");
+  // The report is whole but for what could not be read: it must not pass for a clean one.
+  StopForDamage(s, s.PROCNAME, kFinalLine);
   out.SetPrinter(false);
   out.SetConsole(true);
   EXIT2DOS(s);

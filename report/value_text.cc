@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "report/dialect_value_text.h"
+
 namespace report {
 namespace {
 
@@ -55,11 +57,17 @@ void AppendNumberText(std::string_view stored, int length, int decimals, std::st
     out.append(stored);
     return;
   }
+  // All asterisks: what was stored did not fit the field, and its value is not known.
+  if (!stored.empty() && stored.find_first_not_of('*') == std::string_view::npos) {
+    out.append(width, '*');
+    return;
+  }
 
-  // As much of a decimal number as the text starts with: blanks, a sign, digits, a point, digits.
+  // As much of a decimal number as the text starts with: blanks (NULs count as blanks), a sign,
+  // digits, a point, digits.
   size_t i = 0;
   const size_t n = stored.size();
-  while (i < n && stored[i] == ' ') ++i;
+  while (i < n && (stored[i] == ' ' || stored[i] == '\0')) ++i;
   bool minus = false;
   if (i < n && (stored[i] == '-' || stored[i] == '+')) minus = stored[i++] == '-';
   size_t int_begin = i;
@@ -162,6 +170,25 @@ void AppendValueText(const table::Value& value, const charset::TextConverter& co
     case 'M':
       converter.AppendMemo(value.text, out);
       break;
+    case 'I':
+      AppendIntegerText(value.text, out);
+      break;
+    case 'Y':
+      AppendCurrencyText(value.text, out);
+      break;
+    case 'B':
+      AppendDoubleText(value.text, value.field != nullptr ? value.field->decimals : 0, out);
+      break;
+    case 'T':
+      AppendDateTimeText(value.text, out);
+      break;
+    case 'V': {
+      // Its characters up to the first NUL, converted, then blanks to the field's length.
+      const std::string_view text = value.text.substr(0, value.text.find('\0'));
+      converter.Append(text, out);
+      out.append(value.text.size() - text.size(), ' ');
+      break;
+    }
     default:  // C: the bytes as stored
       converter.Append(value.text, out);
       break;
@@ -177,15 +204,26 @@ int ValueWidth(const table::Value& value, WidthFor purpose) {
   switch (value.type) {
     case 'N':
     case 'C':
+    case 'V':
       return FieldLength(value);
     case 'D':
       return 8;
     case 'L':
       return 3;
-    default: {
+    case 'I':
+      return kIntegerTextWidth;
+    case 'Y':
+      return kCurrencyTextWidth;
+    case 'B':
+      return kDoubleTextWidth;
+    case 'T':
+      return kDateTimeTextWidth;
+    case 'M': {
       const int length = static_cast<int>(value.text.size());
       return purpose == WidthFor::kReportWidth ? std::min(length, kShownMemoWidth) : length;
     }
+    default:  // a field whose type the engine reads as stored bytes
+      return FieldLength(value);
   }
 }
 

@@ -13,9 +13,11 @@
 namespace report {
 
 // Appends the printed text of `value`: C its bytes, N laid out to the field's length and
-// decimals, D as MM/DD/YY, L as ".T." or ".F.", M the memo text as stored. The text of character
-// and memo values goes through `converter` (the table's code page into the printer's character
-// set); numbers, dates and logicals are ASCII and printed as they are.
+// decimals, D as MM/DD/YY, L as ".T." or ".F.", M the memo text as stored, and the binary types
+// of Visual FoxPro as dialect_value_text.h says (I, Y, B as numbers, T as MM/DD/YY HH:MM:SS, V
+// its characters up to the first NUL, padded). The text of character, memo and varchar values
+// goes through `converter` (the table's code page into the printer's character set); numbers,
+// dates and logicals are ASCII and printed as they are.
 void AppendValueText(const table::Value& value, const charset::TextConverter& converter,
                      std::string& out);
 // The same, with the bytes as stored.
@@ -23,8 +25,10 @@ void AppendValueText(const table::Value& value, std::string& out);
 
 // The stored text of a number laid out in `length` characters with `decimals` decimals: rounded
 // half away from zero on the stored decimal digits, "-" for a negative value, "0" for a zero
-// integer part, right-aligned; `length` asterisks when it does not fit. A blank text is 0, and a
-// text that is not a number counts for as much of one as it starts with (0 when none).
+// integer part, right-aligned; `length` asterisks when it does not fit, and when the stored text
+// is all asterisks (a value that did not fit when it was stored). A blank text is 0 (NULs count
+// as blanks), and a text that is not a number counts for as much of one as it starts with (0
+// when none).
 void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out);
 
 // The stored YYYYMMDD date as MM/DD/YY; "  /  /  " for an empty or invalid date.
@@ -37,10 +41,10 @@ void AppendLogicalText(std::string_view stored, std::string& out);
 // fields are chosen.
 enum class WidthFor { kHeading, kReportWidth };
 
-// The width of the value's printed text: the field's length for C and N, 8 for D, 3 for L, the
-// memo text's length for M. The two uses differ for memos alone, on purpose: the report width
-// counts a memo's text up to kShownMemoWidth characters, as the screen's formatter that it
-// describes holds no more, while the heading measures it whole.
+// The width of the value's printed text: the field's length for C, N and V, 8 for D, 3 for L,
+// 11 for I, 21 for Y, 20 for B, 17 for T, the memo text's length for M. The two uses differ for
+// memos alone, on purpose: the report width counts a memo's text up to kShownMemoWidth characters,
+// as the screen's formatter that it describes holds no more, while the heading measures it whole.
 inline constexpr int kShownMemoWidth = 2000;
 int ValueWidth(const table::Value& value, WidthFor purpose);
 

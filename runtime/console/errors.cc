@@ -20,18 +20,24 @@ std::string ErrorLine(std::string_view procedure, int line, std::string_view mes
 
 }  // namespace
 
-void ErrorStop(Console& console, std::string_view procedure, int line, std::string_view message) {
+void ErrorStop(Console& console, std::string_view procedure, int line, std::string_view message,
+               std::string_view details) {
   std::string text = ErrorLine(procedure, line, message);
   CellGrid& screen = console.grid();
   screen.ClearToEndOfRow(0, 0);
   screen.Say(0, 0, text);
   console.Refresh();
-  throw ProgramEnd{1, text};
+  throw ProgramEnd{1, text, std::string(details)};
 }
 
-void CorruptFileStop(Console& console, std::string_view procedure, int line,
-                     std::string_view file) {
-  ErrorStop(console, procedure, line, "corrupt file " + std::string(file));
+void CorruptFileStop(Console& console, std::string_view procedure, int line, std::string_view file,
+                     std::string_view details) {
+  ErrorStop(console, procedure, line, "corrupt file " + std::string(file), details);
+}
+
+void UnsupportedFileStop(Console& console, std::string_view procedure, int line,
+                         std::string_view file, std::string_view details) {
+  ErrorStop(console, procedure, line, "unsupported file " + std::string(file), details);
 }
 
 void RetryPrompt(Console& console, std::string_view procedure, int line, std::string_view message) {

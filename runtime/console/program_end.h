@@ -3,12 +3,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace console {
 
 struct ProgramEnd {
+  ProgramEnd() = default;
+  ProgramEnd(int status_in, std::string message_in, std::string details_in = {})
+      : status(status_in), message(std::move(message_in)), details(std::move(details_in)) {}
+
   int status = 0;       // the exit status
   std::string message;  // the row-0 line of an error stop, echoed to standard error
+  std::string details;  // more lines for standard error: what is wrong and where
 };
 
 }  // namespace console

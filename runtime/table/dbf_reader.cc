@@ -1,7 +1,9 @@
-// Checks of a table's header and field descriptors at open, and buffered record reads.
+// Checks of a table's header and field descriptors at open, for every dialect the program reads,
+// and buffered record reads.
 #include "runtime/table/dbf_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "runtime/base/text.h"
 #include "runtime/table/byte_reader.h"
@@ -11,22 +13,40 @@ namespace {
 
 constexpr size_t kDescriptor = 32;
 
-bool KnownVersion(uint8_t v) {
-  switch (v) {
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// The dialect a version byte names; false for a byte that names no table the program reads.
+bool DialectOf(uint8_t version, Dialect* dialect) {
+  switch (version) {
     case 0x03:
     case 0x83:
+      *dialect = Dialect::kDbase3;
+      return true;
     case 0x8B:
     case 0x7B:
     case 0xCB:
     case 0x43:
     case 0x63:
+      *dialect = Dialect::kDbase4;
+      return true;
     case 0x05:
-    case 0x04:
+      *dialect = Dialect::kDbase5;
+      return true;
+    case 0x02:
+    case 0xFB:
+      *dialect = Dialect::kFoxBase;
+      return true;
+    case 0xF5:
+      *dialect = Dialect::kFoxPro;
+      return true;
     case 0x30:
     case 0x31:
     case 0x32:
-    case 0xF5:
-    case 0xFB:
+      *dialect = Dialect::kVisualFoxPro;
       return true;
     default:
       return false;
@@ -34,9 +54,11 @@ bool KnownVersion(uint8_t v) {
 }
 
 struct RawField {
-  Field field;
+  std::string name;
+  char type = 'C';
   int low = 0;   // length byte
   int high = 0;  // decimal-count byte
+  uint8_t flags = 0;
 };
 
 // Name up to the first NUL or blank, at most 10 characters, upper case.
@@ -48,60 +70,145 @@ std::string FieldNameOf(const unsigned char* p) {
   return name;
 }
 
-Status CheckField(const files::ReadFile& file, RawField& raw) {
-  Field& f = raw.field;
-  if (f.name.empty()) return Status::Corruption(file.name(), "field with an empty name");
-  switch (f.type) {
-    case 'C':
-      break;
-    case 'F':
-      f.type = 'N';
-      [[fallthrough]];
-    case 'N':
-      if (f.length < 1 || f.decimals >= f.length)
-        return Status::Corruption(file.name(), "bad numeric field size");
-      break;
-    case 'D':
-      if (f.length != 8) return Status::Corruption(file.name(), "date field not 8 long");
-      break;
-    case 'L':
-      if (f.length != 1) return Status::Corruption(file.name(), "logical field not 1 long");
-      break;
-    case 'M':
-      if (f.length != 10) return Status::Corruption(file.name(), "memo field not 10 long");
-      break;
-    default:
-      return Status::Corruption(file.name(), "unknown field type");
+// What a field is to the program, from its type letter in its dialect.
+enum class Role { kPrinted, kHidden };
+
+// Checks one descriptor by its type and gives the field as the program prints it (`field->type`
+// one of C N D L M I Y B T V; a letter no dialect defines is read as C). `length` is the field's
+// length after the long-character-field rule.
+Status CheckField(const files::ReadFile& file, const DbfHeader& header, int number,
+                  const RawField& raw, int length, Field* field, Role* role) {
+  const bool visual = header.dialect == Dialect::kVisualFoxPro;
+  auto must_be = [&](int wanted, const char* what) {
+    if (length == wanted) return Status::Ok();
+    return Status::Corruption(file.name(), std::string(what) + " field " + raw.name + " is " +
+                                               std::to_string(length) + " long, not " +
+                                               std::to_string(wanted));
+  };
+  field->name = raw.name;
+  field->length = length;
+  field->decimals = 0;
+  field->type = raw.type;
+  *role = Role::kPrinted;
+  if (raw.name.empty()) {
+    return Status::Corruption(file.name(),
+                              "field descriptor " + std::to_string(number) + " has no name");
   }
-  return Status::Ok();
+  // A system field of Visual FoxPro (its _NullFlags) is the table's own business.
+  if (raw.type == '0' || (visual && (raw.flags & 0x01) != 0)) {
+    *role = Role::kHidden;
+    return length >= 1 ? Status::Ok() : must_be(1, "system");
+  }
+  switch (raw.type) {
+    case 'C':
+      if (length == 0)
+        return Status::Corruption(file.name(),
+                                  "character field " + raw.name + " has a length of 0");
+      return Status::Ok();
+    case 'F':
+    case 'N':
+      field->type = 'N';
+      field->decimals = raw.high;
+      if (length < 1 || raw.high >= length) {
+        return Status::Corruption(file.name(), "numeric field " + raw.name + " of length " +
+                                                   std::to_string(length) + " with " +
+                                                   std::to_string(raw.high) + " decimals");
+      }
+      return Status::Ok();
+    case 'D':
+      return must_be(8, "date");
+    case 'L':
+      return must_be(1, "logical");
+    case 'M':
+      return must_be(visual ? 4 : 10, "memo");
+    case 'I':
+      return must_be(4, "integer");
+    case 'Y':
+      return must_be(8, "currency");
+    case 'T':
+      return must_be(8, "date-time");
+    case 'B':
+      if (visual) {
+        field->decimals = raw.high;
+        return must_be(8, "double");
+      }
+      *role = Role::kHidden;  // dBASE's binary memo
+      return must_be(10, "binary memo");
+    case 'G':
+    case 'P':
+    case 'W':
+      *role = Role::kHidden;
+      return must_be(visual ? 4 : 10, "object");
+    case 'Q':
+      *role = Role::kHidden;
+      [[fallthrough]];
+    case 'V':
+      if (length == 0) {
+        return Status::Corruption(file.name(), "field " + raw.name + " has a length of 0");
+      }
+      return Status::Ok();
+    default:
+      // A letter no dialect defines: its bytes as stored, as a character field.
+      field->type = 'C';
+      if (length == 0) {
+        return Status::Corruption(file.name(), "field " + raw.name + " has a length of 0");
+      }
+      return Status::Ok();
+  }
 }
 
 }  // namespace
 
 Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
   unsigned char head[32];
-  if (!file.ReadAt(0, sizeof head, head))
-    return Status::Corruption(file.name(), "file shorter than its header");
-  ByteReader h(head, sizeof head);
-  uint8_t version = 0, encrypted = 0, language_driver = 0;
-  uint16_t header_length = 0, record_length = 0;
-  uint32_t count = 0;
-  h.U8(0, &version);
-  h.U32(4, &count);
-  h.U16(8, &header_length);
-  h.U16(10, &record_length);
-  h.U8(15, &encrypted);
-  h.U8(29, &language_driver);
-  if (!KnownVersion(version)) return Status::Corruption(file.name(), "unknown version byte");
-  if (encrypted == 1) return Status::Corruption(file.name(), "encrypted table");
-  if (header_length < 32 + 32 + 1)
-    return Status::Corruption(file.name(), "header length too small");
-  if (header_length > file.size())
-    return Status::Corruption(file.name(), "header length beyond the file");
+  if (!file.ReadAt(0, sizeof head, head)) {
+    return Status::Corruption(file.name(), "the file has " + std::to_string(file.size()) +
+                                               " bytes, fewer than the 32 of a table's header");
+  }
+  const uint8_t version = head[0];
+  const uint32_t count = LoadU32(head + 4);
+  const uint16_t header_length = LoadU16(head + 8);
+  const uint16_t record_length = LoadU16(head + 10);
+  const uint8_t encrypted = head[15];
+  if (version == 0x04 || version == 0x8C) {
+    return Status::Unsupported(file.name(),
+                               "a dBASE 7 table (version byte " + Hex(version) +
+                                   "): its 48-byte field descriptors are a layout this program "
+                                   "does not read");
+  }
+  Dialect dialect;
+  if (!DialectOf(version, &dialect)) {
+    return Status::Corruption(
+        file.name(), "version byte " + Hex(version) + " names no table of the dBASE family");
+  }
+  if (dialect == Dialect::kDbase4 && encrypted == 1) {
+    return Status::Unsupported(file.name(),
+                               "an encrypted dBASE IV table (byte 15 is 1): its records are "
+                               "enciphered");
+  }
+  // A dBASE II table has version 2 too, with 16-byte descriptors: it fails the checks below.
+  auto refused = [&](Status s) {
+    if (version != 0x02) return s;
+    return Status::Unsupported(file.name(),
+                               "a dBASE II table (version byte 0x02, no valid 32-byte field "
+                               "descriptors): a layout this program does not read");
+  };
+  if (header_length < 32 + 32 + 1) {
+    return refused(Status::Corruption(file.name(),
+                                      "header length " + std::to_string(header_length) +
+                                          " is less than the 65 bytes of a header with one field"));
+  }
+  if (header_length > file.size()) {
+    return refused(Status::Corruption(file.name(), "header length " +
+                                                       std::to_string(header_length) +
+                                                       " runs past the end of the file (" +
+                                                       std::to_string(file.size()) + " bytes)"));
+  }
 
   std::vector<unsigned char> bytes(header_length);
-  if (!file.ReadAt(0, bytes.size(), bytes.data()))
-    return Status::Corruption(file.name(), "header unreadable");
+  if (!file.ReadAt(0, bytes.size(), bytes.data())) {
+    return Status::Corruption(file.name(), "the header cannot be read");
+  }
 
   // Descriptors until the 0x0D terminator, each wholly inside the header.
   std::vector<RawField> raw;
@@ -112,37 +219,35 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
       terminated = true;
       break;
     }
-    if (at + kDescriptor > header_length)
-      return Status::Corruption(file.name(), "descriptor runs past the header");
+    if (at + kDescriptor > header_length) {
+      return refused(Status::Corruption(
+          file.name(), "field descriptor " + std::to_string(raw.size() + 1) + " at byte " +
+                           std::to_string(at) + " runs past the header's " +
+                           std::to_string(header_length) + " bytes"));
+    }
     const unsigned char* d = bytes.data() + at;
     RawField r;
-    r.field.name = FieldNameOf(d);
-    r.field.type = static_cast<char>(d[11]);
+    r.name = FieldNameOf(d);
+    r.type = static_cast<char>(d[11]);
     r.low = d[16];
     r.high = d[17];
-    r.field.length = r.low;
-    r.field.decimals = r.high;
+    r.flags = d[18];
     raw.push_back(r);
     at += kDescriptor;
   }
-  if (!terminated) return Status::Corruption(file.name(), "no field terminator inside the header");
-  if (raw.empty()) return Status::Corruption(file.name(), "table without fields");
-
-  bool has_memo = false;
-  for (RawField& r : raw) {
-    Status s = CheckField(file, r);
-    if (!s.ok()) return s;
-    has_memo = has_memo || r.field.type == 'M';
+  if (!terminated) {
+    return refused(Status::Corruption(file.name(),
+                                      "no end mark (0x0D) of the field descriptors "
+                                      "inside the header's " +
+                                          std::to_string(header_length) + " bytes"));
   }
-  if (has_memo && (version == 0xF5 || version == 0xFB)) {
-    return Status::Corruption(file.name(), "memo fields in a format without a dBASE memo file");
-  }
+  if (raw.empty()) return refused(Status::Corruption(file.name(), "the table has no fields"));
 
   // Record length, first with the long-character-field extension, then without it.
   auto total = [&raw](bool extended) {
     uint64_t sum = 1;
     for (const RawField& r : raw) {
-      bool long_c = extended && r.field.type == 'C' && r.high != 0;
+      bool long_c = extended && r.type == 'C' && r.high != 0;
       sum += long_c ? static_cast<uint64_t>(r.low + 256 * r.high) : static_cast<uint64_t>(r.low);
     }
     return sum;
@@ -153,35 +258,59 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
   } else if (total(false) == record_length) {
     extended = false;
   } else {
-    return Status::Corruption(file.name(), "record length does not match the fields");
+    return refused(Status::Corruption(
+        file.name(), "record length " + std::to_string(record_length) + " but the fields take " +
+                         std::to_string(total(false)) + " bytes"));
   }
-  if (record_length < 2) return Status::Corruption(file.name(), "record length too small");
-
-  header->fields.clear();
-  int offset = 1;
-  for (RawField& r : raw) {
-    Field f = r.field;
-    if (f.type == 'C') {
-      f.length = extended && r.high != 0 ? r.low + 256 * r.high : r.low;
-      f.decimals = 0;
-      if (f.length == 0) return Status::Corruption(file.name(), "character field of length 0");
-    }
-    f.offset = offset;
-    offset += f.length;
-    header->fields.push_back(f);
+  if (record_length < 2) {
+    return Status::Corruption(file.name(), "record length " + std::to_string(record_length) +
+                                               " leaves no room for a field");
   }
-
-  uint64_t needed = header_length + static_cast<uint64_t>(count) * record_length;
-  if (needed > file.size())
-    return Status::Corruption(file.name(), "record count beyond the end of the file");
 
   header->version = version;
+  header->dialect = dialect;
+  header->fields.clear();
+  header->memo = MemoKind::kNone;
+  header->binary_memo_pointers = dialect == Dialect::kVisualFoxPro;
+  int offset = 1;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const RawField& r = raw[i];
+    const int length = r.type == 'C' && extended && r.high != 0 ? r.low + 256 * r.high : r.low;
+    Field field;
+    Role role;
+    Status s = CheckField(file, *header, static_cast<int>(i) + 1, r, length, &field, &role);
+    if (!s.ok()) return refused(s);
+    field.offset = offset;
+    offset += length;
+    if (role == Role::kHidden) continue;
+    if (field.type == 'M') {
+      // The version byte names the memo file; the file's own header confirms it.
+      switch (dialect) {
+        case Dialect::kFoxPro:
+        case Dialect::kVisualFoxPro:
+          header->memo = MemoKind::kFpt;
+          break;
+        case Dialect::kFoxBase:
+          header->memo = version == 0xFB ? MemoKind::kFpt : MemoKind::kDbt;
+          break;
+        case Dialect::kDbase4:
+          header->memo = MemoKind::kDbase4;
+          break;
+        default:
+          header->memo = MemoKind::kDbt;
+          break;
+      }
+    }
+    header->fields.push_back(field);
+  }
+
   header->record_count = count;
   header->header_length = header_length;
   header->record_length = record_length;
-  header->language_driver = language_driver;
-  header->has_memo = has_memo;
-  header->dbase4_memo = version == 0x8B || version == 0xCB || version == 0x7B;
+  header->language_driver = head[29];
+  // The records the file holds whole; those the count names beyond them are passed over.
+  const uint64_t room = (file.size() - header_length) / record_length;
+  header->records_held = static_cast<uint32_t>(std::min<uint64_t>(count, room));
   return Status::Ok();
 }
 
@@ -189,47 +318,42 @@ void RecordReader::Reset(const files::ReadFile* file, const DbfHeader& header) {
   file_ = file;
   header_length_ = header.header_length;
   record_length_ = header.record_length;
-  record_count_ = header.record_count;
+  records_ = header.records_held;
   first_ = 0;
   held_ = 0;
   size_t per_chunk = std::max<size_t>(1, kChunkBytes / std::max<size_t>(1, record_length_));
-  size_t records = std::min<size_t>(per_chunk, std::max<uint32_t>(1, record_count_));
+  size_t records = std::min<size_t>(per_chunk, std::max<uint32_t>(1, records_));
   buffer_.assign(records * record_length_, 0);
 }
 
-Status RecordReader::Read(uint32_t recno, bool ahead, const unsigned char** record) {
-  if (recno < 1 || recno > record_count_) {
-    return Status::Corruption(file_->name(), "record number outside the table");
-  }
+bool RecordReader::Read(uint32_t recno, bool ahead, const unsigned char** record) {
+  if (recno < 1 || recno > records_) return false;
   if (first_ != 0 && recno >= first_ && recno - first_ < held_) {
     *record = buffer_.data() + static_cast<size_t>(recno - first_) * record_length_;
-    return Status::Ok();
+    return true;
   }
   uint64_t offset = header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
+  first_ = 0;
+  held_ = 0;
   if (!ahead && file_->mapped()) {
     // A record visited on its own (index order): copied from the mapping, no system call.
-    if (!file_->CopyMapped(offset, record_length_, buffer_.data())) {
-      first_ = 0;
-      held_ = 0;
-      return Status::Corruption(file_->name(), "record beyond the end of the file");
-    }
+    if (!file_->CopyMapped(offset, record_length_, buffer_.data())) return false;
     first_ = recno;
     held_ = 1;
     *record = buffer_.data();
-    return Status::Ok();
+    return true;
   }
   size_t capacity = buffer_.size() / record_length_;
   uint32_t count = 1;
-  if (ahead) count = static_cast<uint32_t>(std::min<uint64_t>(capacity, record_count_ - recno + 1));
-  if (!file_->ReadAt(offset, count * record_length_, buffer_.data())) {
-    first_ = 0;
-    held_ = 0;
-    return Status::Corruption(file_->name(), "record beyond the end of the file");
-  }
+  if (ahead) count = static_cast<uint32_t>(std::min<uint64_t>(capacity, records_ - recno + 1));
+  // The file may have been cut short while open: as many whole records as it still holds.
+  size_t got = file_->ReadSome(offset, count * record_length_, buffer_.data());
+  count = static_cast<uint32_t>(got / record_length_);
+  if (count == 0) return false;
   first_ = recno;
   held_ = count;
   *record = buffer_.data();
-  return Status::Ok();
+  return true;
 }
 
 }  // namespace table

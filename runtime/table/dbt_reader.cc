@@ -8,28 +8,22 @@
 
 namespace table {
 
-Status DbtReader::Open(files::FileSystem& fs, const std::string& name, bool dbase4) {
-  Close();
-  if (int error = fs.Open(name, &file_); error != 0) return Status::OpenError(name, error);
-  unsigned char head[512];
-  if (!file_->ReadAt(0, sizeof head, head)) {
-    return Status::Corruption(name, "memo file shorter than its header");
+Status DbtReader::Open(std::unique_ptr<files::ReadFile> file, const unsigned char* head,
+                       bool dbase4, std::unique_ptr<MemoFile>* memo) {
+  auto reader = std::make_unique<DbtReader>();
+  reader->block_size_ = 512;
+  const uint16_t size = LoadU16(head + 20);
+  if (dbase4 && size != 0) {
+    if (size % 512 != 0) {
+      return Status::Corruption(
+          file->name(), "memo block size " + std::to_string(size) + " is not a multiple of 512");
+    }
+    reader->block_size_ = size;
   }
-  block_size_ = 512;
-  uint16_t size = LoadU16(head + 20);
-  if (dbase4 && head[16] == 0 && size != 0) {
-    if (size % 512 != 0) return Status::Corruption(name, "memo block size not a multiple of 512");
-    block_size_ = size;
-  }
-  buffer_.reserve(kWindow);
-  window_length_ = 0;
-  next_sequential_ = 0;
+  reader->file_ = std::move(file);
+  reader->buffer_.reserve(kWindow);
+  *memo = std::move(reader);
   return Status::Ok();
-}
-
-void DbtReader::Close() {
-  file_.reset();
-  window_length_ = 0;
 }
 
 bool DbtReader::Fill(uint64_t offset, size_t want) {
@@ -47,11 +41,14 @@ bool DbtReader::Fill(uint64_t offset, size_t want) {
   return window_length_ > 0;
 }
 
-Status DbtReader::Read(uint32_t block, std::string_view* text) {
+MemoRead DbtReader::Read(uint64_t block, std::string_view* text, std::string* rule) {
   buffer_.clear();
-  uint64_t start = static_cast<uint64_t>(block) * block_size_;
+  *text = std::string_view();
+  uint64_t start = block * block_size_;
   if (block < 1 || start >= file_->size()) {
-    return Status::Corruption(file_->name(), "memo block beyond the end of the memo file");
+    *rule = "memo block " + std::to_string(block) + " beyond the end of " + file_->name() + " (" +
+            std::to_string(file_->size()) + " bytes)";
+    return MemoRead::kOutside;
   }
   // The window serves the memo when it holds its start (and the 8 bytes of a dBASE IV mark, unless
   // the file ends sooner). A memo that follows the last one read, as in a walk in record order,
@@ -71,7 +68,12 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
     uint32_t length = LoadU32(head + 4);
     at += 8;
     uint64_t text_length = length > 8 ? length - 8 : 0;
-    limit = std::min(limit, at + text_length);
+    if (text_length > limit - at) {
+      *rule = "memo at block " + std::to_string(block) + " says it is " +
+              std::to_string(text_length) + " bytes long, more than the rest of " + file_->name();
+      return MemoRead::kLength;
+    }
+    limit = at + text_length;
   }
   while (at < limit) {
     if (at >= window_start_ + window_length_ && !Fill(at, kWindow)) break;  // the file ended
@@ -83,7 +85,9 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
         end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - piece) : usable;
     if (taken > kMaxText - buffer_.size()) {
       buffer_.clear();
-      return Status::Corruption(file_->name(), "memo text longer than any memo");
+      *rule = "memo at block " + std::to_string(block) + " runs on for more than " +
+              std::to_string(kMaxText / (1024 * 1024)) + " MiB without an end mark";
+      return MemoRead::kLength;
     }
     buffer_.append(piece, taken);
     at += taken;
@@ -93,7 +97,7 @@ Status DbtReader::Read(uint32_t block, std::string_view* text) {
   // order begins.
   next_sequential_ = (at / block_size_ + 1) * block_size_;
   *text = buffer_;
-  return Status::Ok();
+  return MemoRead::kOk;
 }
 
 bool ParseMemoBlock(std::string_view field, uint32_t* block) {

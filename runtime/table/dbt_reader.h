@@ -1,7 +1,7 @@
-// The .DBT memo file of a table. A memo starts at a block boundary and runs to its first 0x1A
-// (or the end of the file). Block 0 is the header: next free block u32 @0, version u8 @16
-// (0x03 dBASE III, 0x00 dBASE IV, whose block size is the u16 @20). A dBASE IV memo block
-// starts FF FF 08 00 and a u32 length that counts these 8 bytes.
+// The .DBT memo file of dBASE. A memo starts at a block boundary and runs to its first 0x1A (or
+// the end of the file). Block 0 is the header: next free block u32 @0, version u8 @16 (0x03
+// dBASE III, 0x00 dBASE IV, whose block size is the u16 @20). A dBASE IV memo block starts
+// FF FF 08 00 and a u32 length that counts these 8 bytes.
 #pragma once
 
 #include <cstdint>
@@ -10,32 +10,25 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/files/file_system.h"
-#include "runtime/table/status.h"
+#include "runtime/table/memo_file.h"
 
 namespace table {
 
-class DbtReader {
+class DbtReader : public MemoFile {
  public:
   // The memo file is read through a window of this size.
   static constexpr size_t kWindow = 32 * 1024;
-  // The longest memo text held: far beyond any memo a table holds, so that a damaged memo file
-  // without end marks cannot take the program's memory. A longer text is a corrupt memo file.
-  static constexpr size_t kMaxText = 64 * 1024 * 1024;
 
-  // Opens the memo file `name` of `fs`; `dbase4` when the table's version byte says dBASE IV
-  // memo blocks. OpenError, or Corruption when its header is short or names a bad block size.
-  Status Open(files::FileSystem& fs, const std::string& name, bool dbase4);
-  void Close();
-  // Maps the memo file, for memos read at random places (index order).
-  void Map() {
-    if (file_) file_->Map();
-  }
+  // `head` is the file's first 512 bytes; `dbase4` when it has dBASE IV's header (block size
+  // from it). Corruption when that block size is not a multiple of 512.
+  static Status Open(std::unique_ptr<files::ReadFile> file, const unsigned char* head, bool dbase4,
+                     std::unique_ptr<MemoFile>* memo);
 
-  // Reads the memo starting at `block` into a buffer kept by the reader; `*text` views it until
-  // the next call. Corruption (naming the memo file) when the block lies outside the file or
-  // the text runs on beyond kMaxText.
-  Status Read(uint32_t block, std::string_view* text);
+  const files::ReadFile& file() const override { return *file_; }
+  MemoRead Read(uint64_t block, std::string_view* text, std::string* rule) override;
+
+ protected:
+  files::ReadFile& mapped_file() override { return *file_; }
 
  private:
   // Reads up to `want` bytes at `offset` into the window; false when none could be read.

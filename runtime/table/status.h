@@ -8,7 +8,7 @@ namespace table {
 
 class Status {
  public:
-  enum class Code { kOk, kOpenError, kCorruption };
+  enum class Code { kOk, kOpenError, kCorruption, kUnsupported };
   // The check that made a corruption result: a file and line of the engine's source.
   struct Place {
     const char* file = "";
@@ -21,8 +21,8 @@ class Status {
     return Status(Code::kOpenError, std::move(file), error_number, "", {});
   }
   // Every corruption result of the engine is made here, the one place for a breakpoint; the
-  // source file and line of the check that failed are recorded by default. `what` says which rule
-  // of the file format the file broke.
+  // source file and line of the check that failed are recorded by default. `what` says, in words
+  // a user understands, which rule of the file format the file broke and where.
   static Status Corruption(std::string file, std::string what,
                            const char* source_file = __builtin_FILE(),
                            int source_line = __builtin_LINE()) {
@@ -30,9 +30,15 @@ class Status {
                   {source_file, source_line});
   }
 
+  // A file in a layout the program cannot read (not a damaged one): `what` says which.
+  static Status Unsupported(std::string file, std::string what) {
+    return Status(Code::kUnsupported, std::move(file), 0, std::move(what), {});
+  }
+
   bool ok() const { return code_ == Code::kOk; }
   bool IsOpenError() const { return code_ == Code::kOpenError; }
   bool IsCorruption() const { return code_ == Code::kCorruption; }
+  bool IsUnsupported() const { return code_ == Code::kUnsupported; }
   Code code() const { return code_; }
   const std::string& file() const { return file_; }
   int error_number() const { return error_number_; }

@@ -6,11 +6,13 @@
 #include <cerrno>
 
 #include "runtime/base/text.h"
+#include "runtime/table/byte_reader.h"
 #include "runtime/table/dbf_reader.h"
 #include "runtime/table/dbt_reader.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/index_cursor.h"
 #include "runtime/table/index_read_ahead.h"
+#include "runtime/table/memo_file.h"
 
 namespace table {
 namespace {
@@ -25,11 +27,29 @@ Status OpenByName(files::FileSystem& fs, const std::string& formed,
   return Status::Ok();
 }
 
-std::string MemoName(const std::string& dbf_name) {
+// The memo file beside the table, of the kind its version byte names.
+std::string MemoName(const std::string& dbf_name, MemoKind kind) {
   size_t dot = dbf_name.rfind('.');
   std::string base = dot == std::string::npos ? dbf_name : dbf_name.substr(0, dot);
-  return base + ".DBT";
+  return base + (kind == MemoKind::kFpt ? ".FPT" : ".DBT");
 }
+
+// One bit per record, for the records an index walk has given.
+class RecordSet {
+ public:
+  void Reset(uint32_t records) { bits_.assign((static_cast<size_t>(records) + 63) / 64, 0); }
+  // Marks `recno` (1..records); false when it was marked already.
+  bool Insert(uint32_t recno) {
+    const size_t at = recno - 1;
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    if (bits_[at / 64] & bit) return false;
+    bits_[at / 64] |= bit;
+    return true;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
 
 }  // namespace
 
@@ -45,26 +65,35 @@ class Table::Impl {
   Status GetValue(int n, Value* out);
   int FieldNumber(std::string_view name) const;
 
-  // Moves to the first visible record at or after the one the order gives next.
+  // Moves to the first visible record at or after the one the order gives next, passing over the
+  // records that cannot be read.
   Status Advance(bool first);
+  // Index order: the next record number the index gives that names a record of the table not
+  // given before; the others are noted as damage. *at_end once there is none.
+  Status NextFromIndex(uint32_t* recno, bool* at_end);
+  // Notes that record `recno` is one the file does not hold.
+  void NotHeld(uint32_t recno, uint64_t count = 1);
   void SetEnd() {
-    recno_ = header_.record_count + 1;
+    at_end_ = true;
     record_ = reinterpret_cast<const unsigned char*>(blank_.data());
   }
 
   IndexKind kind_;
   files::FileSystem& fs_;
   std::unique_ptr<files::ReadFile> dbf_;
-  DbtReader dbt_;
+  std::unique_ptr<MemoFile> memo_;
   DbfHeader header_;
   RecordReader records_;
   std::unique_ptr<IndexReadAhead> index_;
+  RecordSet given_;  // index order: the records given so far
+  DamageLog damage_;
   std::string empty_key_;
   std::string blank_;            // the blank record shown past the end
   std::vector<int> name_slots_;  // open hash of field names to field numbers
   bool deleted_hidden_ = true;
   bool open_ = false;
-  uint32_t recno_ = 0;
+  bool at_end_ = false;  // past the last record of the order
+  uint32_t recno_ = 0;   // of the current record, or the last one visited
   const unsigned char* record_ = nullptr;
 };
 
@@ -90,11 +119,11 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
   if (!s.ok()) return s;
   s = ReadDbfHeader(*dbf_, &header_);
   if (!s.ok()) return s;
-  if (header_.has_memo) {
-    std::string memo = MemoName(dbf_->name());
+  if (header_.memo != MemoKind::kNone) {
+    std::string memo = MemoName(dbf_->name(), header_.memo);
     std::optional<std::string> found = fs_.Find(memo);
     if (!found) return Status::OpenError(memo, ENOENT);
-    s = dbt_.Open(fs_, *found, header_.dbase4_memo);
+    s = OpenMemoFile(fs_, *found, header_.memo, &memo_);
     if (!s.ok()) return s;
   }
   if (!base::IsBlank(index_name)) {
@@ -108,7 +137,7 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
                                  : OpenNdxCursor(std::move(file), &cursor);
     if (!s.ok()) return s;
     index_ = std::make_unique<IndexReadAhead>(std::move(cursor), [this](uint32_t recno) {
-      if (recno >= 1 && recno <= header_.record_count) {
+      if (recno >= 1 && recno <= header_.records_held) {
         dbf_->Prefetch(header_.header_length + uint64_t{recno - 1} * header_.record_length,
                        header_.record_length);
       }
@@ -118,7 +147,8 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
   // the table when the system gives one, instead of one read per record.
   if (index_) {
     dbf_->Map();
-    dbt_.Map();
+    if (memo_) memo_->Map();
+    given_.Reset(header_.records_held);
   }
   records_.Reset(dbf_.get(), header_);
   blank_.assign(header_.record_length, ' ');
@@ -141,48 +171,96 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
 void Table::Impl::Close() {
   open_ = false;
   index_.reset();
-  dbt_.Close();
+  memo_.reset();
   dbf_.reset();
+  damage_.Clear();
   header_ = DbfHeader();
   blank_.clear();
   name_slots_.clear();
   recno_ = 0;
+  at_end_ = false;
   record_ = nullptr;
 }
 
+void Table::Impl::NotHeld(uint32_t recno, uint64_t count) {
+  damage_.Add(
+      DamageKind::kRecordNotHeld, dbf_->name(), recno,
+      [this] {
+        if (header_.records_held < header_.record_count &&
+            dbf_->size() <
+                header_.header_length + uint64_t{header_.record_count} * header_.record_length) {
+          return "record count " + std::to_string(header_.record_count) + " but the file holds " +
+                 std::to_string(header_.records_held) + " records";
+        }
+        return std::string("the file was cut short while it was read");
+      },
+      count);
+}
+
+Status Table::Impl::NextFromIndex(uint32_t* recno, bool* at_end) {
+  for (;;) {
+    uint32_t next = 0;
+    Status s = index_->Next(&next, at_end);
+    if (!s.ok() || *at_end) return s;
+    if (next < 1 || next > header_.record_count) {
+      damage_.Add(DamageKind::kIndexEntryOutside, index_->cursor().file().name(), next, [&] {
+        return "an entry names record " + std::to_string(next) + ", but the table has " +
+               std::to_string(header_.record_count) + " records";
+      });
+      continue;
+    }
+    if (next > header_.records_held) {
+      NotHeld(next);
+      continue;
+    }
+    if (!given_.Insert(next)) {
+      damage_.Add(DamageKind::kIndexEntryAgain, index_->cursor().file().name(), next, [&] {
+        return "record " + std::to_string(next) + " is named by more than one entry";
+      });
+      continue;
+    }
+    *recno = next;
+    return Status::Ok();
+  }
+}
+
 Status Table::Impl::Advance(bool first) {
-  if (first) recno_ = 0;
+  if (first) {
+    recno_ = 0;
+    at_end_ = false;
+  }
   for (;;) {
     uint32_t next;
     if (index_) {
       bool at_end = false;
-      Status s = index_->Next(&next, &at_end);
-      if (s.ok() && !at_end && (next < 1 || next > header_.record_count)) {
-        s = Status::Corruption(index_->cursor().file().name(), "record number outside the table");
-      }
+      Status s = NextFromIndex(&next, &at_end);
       if (!s.ok() || at_end) {
         SetEnd();
         return s;
       }
     } else {
-      if (recno_ >= header_.record_count) {
+      if (recno_ >= header_.records_held) {
+        // The records the header counts beyond the end of the file.
+        if (recno_ < header_.record_count) {
+          NotHeld(recno_ + 1, header_.record_count - recno_);
+          recno_ = header_.record_count;
+        }
         SetEnd();
         return Status::Ok();
       }
       next = recno_ + 1;
     }
-    Status s = records_.Read(next, !index_, &record_);
-    if (!s.ok()) {
-      SetEnd();
-      return s;
-    }
     recno_ = next;
+    if (!records_.Read(next, !index_, &record_)) {
+      NotHeld(next);  // the file was cut short while open
+      continue;
+    }
     if (!deleted_hidden_ || record_[0] != '*') return Status::Ok();
   }
 }
 
 Status Table::Impl::Skip() {
-  if (!open_ || recno_ > header_.record_count) return Status::Ok();
+  if (!open_ || at_end_) return Status::Ok();
   return Advance(false);
 }
 
@@ -211,12 +289,28 @@ Status Table::Impl::GetValue(int n, Value* out) {
     return Status::Ok();
   }
   out->text = std::string_view();
-  uint32_t block = 0;
-  if (!ParseMemoBlock(bytes, &block)) {
-    return Status::Corruption(dbf_->name(), "memo field holds no block number");
+  uint64_t block = 0;
+  if (header_.binary_memo_pointers) {
+    block = LoadU32(reinterpret_cast<const unsigned char*>(bytes.data()));
+  } else {
+    uint32_t number = 0;
+    if (!ParseMemoBlock(bytes, &number)) {
+      damage_.Add(DamageKind::kMemoPointer, dbf_->name(), recno_, [&] {
+        return "memo field " + f.name + " of record " + std::to_string(recno_) +
+               " holds no block number";
+      });
+      return Status::Ok();
+    }
+    block = number;
   }
-  if (block == 0) return Status::Ok();
-  return dbt_.Read(block, &out->text);
+  if (block == 0 || !memo_) return Status::Ok();
+  std::string rule;
+  MemoRead read = memo_->Read(block, &out->text, &rule);
+  if (read != MemoRead::kOk) {
+    damage_.Add(read == MemoRead::kOutside ? DamageKind::kMemoOutside : DamageKind::kMemoLength,
+                memo_->file().name(), recno_, [&] { return rule; });
+  }
+  return Status::Ok();
 }
 
 Table::Table(IndexKind kind, files::FileSystem& fs)
@@ -258,13 +352,14 @@ char Table::FieldType(std::string_view name) const {
   int n = FieldNumber(name);
   return n == 0 ? 0 : impl_->header_.fields[n - 1].type;
 }
-bool Table::Eof() const { return !impl_->open_ || impl_->recno_ > impl_->header_.record_count; }
-uint32_t Table::RecordNumber() const { return impl_->open_ ? impl_->recno_ : 0; }
+bool Table::Eof() const { return !impl_->open_ || impl_->at_end_; }
+uint32_t Table::RecordNumber() const { return Eof() ? 0 : impl_->recno_; }
 Status Table::Skip() {
   Status s = impl_->Skip();
   current_ = impl_->record_;
   return s;
 }
 Status Table::GetValue(int n, Value* out) { return impl_->GetValue(n, out); }
+const std::vector<Damage>& Table::damage() const { return impl_->damage_.entries(); }
 
 }  // namespace table

@@ -1,9 +1,15 @@
-// The table engine: one open dBASE III table (.DBF with its .DBT memo file), read-only, optionally
-// in the order of one index (.NTX or .NDX, fixed per program). The program's own memory stays
-// constant whatever the size of the table: records are read as they are visited, and an index walk
-// holds only the pages on its current path. In index order the records are read through a
-// read-only mapping of the table, whose pages are the page cache's (they count as resident while
-// mapped, never as the program's own memory).
+// The table engine: one open table of the dBASE family (.DBF with its .DBT or .FPT memo file),
+// read-only, optionally in the order of one index (.NTX or .NDX, fixed per program). The program's
+// own memory stays constant whatever the size of the table: records are read as they are
+// visited, and an index walk holds only the pages on its current path (and one bit per record,
+// so that no record is given twice). In index order the records are read through a read-only
+// mapping of the table, whose pages are the page cache's (they count as resident while mapped,
+// never as the program's own memory).
+//
+// Damage confined to records and memos does not stop a walk: a record the file does not hold, an
+// index entry naming no record of the table (or one named before), a memo that cannot be read
+// are passed over (the memo reads as empty), and the damage log says what and where. Damage to a
+// file's structure (its header, descriptors, index pages) is a Corruption status.
 #pragma once
 
 #include <array>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "runtime/files/file_system.h"
+#include "runtime/table/damage.h"
 #include "runtime/table/status.h"
 
 namespace table {
@@ -26,15 +33,18 @@ std::string_view IndexExtension(IndexKind kind);
 
 struct Field {
   std::string name;  // upper case, at most 10 characters
-  char type = 'C';   // 'C', 'N' (F is read as N), 'D', 'L', 'M'
+  // As the program prints it: 'C' (also for a type letter no dialect defines), 'N' (F too),
+  // 'D', 'L', 'M' (a memo of any dialect), and Visual FoxPro's 'I', 'Y', 'B' (a double), 'T', 'V'.
+  char type = 'C';
   int length = 0;
   int decimals = 0;
   int offset = 0;  // of the field's first byte within the record (the deletion flag is byte 0)
 };
 
 // One field value of the current record. `text` holds the stored bytes: for C the field's bytes,
-// for N the stored digits, for D the stored YYYYMMDD text, for L the one stored byte, for M the
-// memo text up to its end mark. The view stays valid until the table moves or reads another memo.
+// for N the stored digits, for D the stored YYYYMMDD text, for L the one stored byte, for the
+// binary types their bytes, for M the memo text (up to its end mark in a .DBT, its stated length
+// in a .FPT). The view stays valid until the table moves or reads another memo.
 struct Value {
   char type = 'C';
   std::string_view text;
@@ -55,7 +65,8 @@ class Table {
   // as the controlling index when it is not blank. Any open table is closed first. On success the
   // table stands on the first record of its order (past the end when there is none).
   // Errors: OpenError naming the file that failed (table, memo file or index) with its errno;
-  // Corruption when a file is not a valid file of its kind.
+  // Corruption when a file is not a valid file of its kind; Unsupported for a table in a layout
+  // the program does not read (dBASE 7, an encrypted table).
   Status Open(std::string_view name, std::string_view index_name);
   void Close();
   bool IsOpen() const;
@@ -63,11 +74,12 @@ class Table {
   // Records marked deleted are passed over by every positioning when this is on (the default).
   void SetDeletedHidden(bool hidden);
 
-  uint32_t RecordCount() const;         // deleted records included; 0 when closed
+  uint32_t RecordCount() const;         // as the header says, deleted records included; 0 closed
   uint8_t LanguageDriver() const;       // header byte 29 (names a code page); 0 when closed
   const std::string& IndexKey() const;  // key expression of the controlling index, or ""
-  int FieldCount() const;               // 0 when closed
-  std::string FieldName(int n) const;   // n from 1; "" outside 1..FieldCount()
+  // The fields the program lists and prints (binary and system fields are not among them).
+  int FieldCount() const;              // 0 when closed
+  std::string FieldName(int n) const;  // n from 1; "" outside 1..FieldCount()
   // Places the names in table order into the entries of `out` from the first, as many as it
   // holds; returns how many.
   int FieldNames(std::vector<std::optional<std::string>>& out) const;
@@ -79,13 +91,15 @@ class Table {
   char FieldType(std::string_view name) const;
 
   bool Eof() const;
-  uint32_t RecordNumber() const;  // of the current record; RecordCount() + 1 past the end
-  // Moves to the next record of the current order. Corruption when the table or index turns out
-  // damaged while it is read.
+  uint32_t RecordNumber() const;  // of the current record; 0 past the end
+  // Moves to the next record of the current order. Corruption when the index turns out damaged
+  // while it is read.
   Status Skip();
   // The value of field n (from 1) in the current record; past the end, the blank record (and an
-  // empty memo). Corruption when a memo reference is damaged.
+  // empty memo). A memo that cannot be read is empty, and noted in damage().
   Status GetValue(int n, Value* out);
+  // What was passed over so far, in the order it was met.
+  const std::vector<Damage>& damage() const;
   // The value of a field that is not a memo, in the current record, without a check: `field` is
   // one of fields(). For a field read for every record of a report.
   Value StoredValue(const Field& field) const {

@@ -8,7 +8,6 @@ file(MAKE_DIRECTORY ${peer_work}/dialect-selftest ${peer_work}/dialect)
 zep_peer_test(peer_dialect_tables_expected_text
   /usr/bin/python3 ${dialect_script} selftest ${peer_work}/dialect-selftest)
 
-# The engine's printed text of the same tables against the expected text. Switched on once the
-# engine reads these dialects and table_dump prints value texts with --printed:
-# zep_peer_test(peer_dialect_tables_printed_by_engine
-#   /usr/bin/python3 ${dialect_script} check $<TARGET_FILE:table_dump> ${peer_work}/dialect)
+# The engine's printed text of the same tables against the expected text.
+zep_peer_test(peer_dialect_tables_printed_by_engine
+  /usr/bin/python3 ${dialect_script} check $<TARGET_FILE:table_dump> ${peer_work}/dialect)

@@ -13,9 +13,8 @@
 #                                          and a few printed values worked out by hand
 #   dialect_peers.py check TABLE_DUMP DIR  write, then compare `TABLE_DUMP --printed` with expect
 #
-# ctest runs `selftest` (dialect_peers.cmake). `check` needs an engine that reads these dialects
-# and a table_dump with --printed; dialect_peers.cmake holds its ctest lines, commented out until
-# then. Exit status 77 when a peer is not installed.
+# ctest runs `selftest` and `check` (dialect_peers.cmake). Exit status 77 when a peer is not
+# installed.
 import datetime
 import decimal
 import math

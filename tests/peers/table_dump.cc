@@ -1,11 +1,14 @@
 // Prints a table through the engine for the peer cross-checks: a line of field descriptions,
-// then one line per record (record number, then each field's stored text), bytes outside
-// printable ASCII and the backslash written as \xHH, fields separated by tabs.
-//   table_dump [--ntx|--ndx] [--all] TABLE [INDEX]
+// then one line per record (record number, then each field's stored text, or with --printed the
+// text the report prints for it, its bytes as stored), bytes outside printable ASCII and the
+// backslash written as \xHH, fields separated by tabs.
+//   table_dump [--ntx|--ndx] [--all] [--printed] TABLE [INDEX]
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "report/value_text.h"
 #include "runtime/files/posix_file_system.h"
 #include "runtime/table/table.h"
 
@@ -32,6 +35,7 @@ int Fail(const table::Status& s) {
 int main(int argc, char** argv) {
   table::IndexKind kind = table::IndexKind::kNtx;
   bool all = false;
+  bool printed = false;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -41,11 +45,13 @@ int main(int argc, char** argv) {
       kind = table::IndexKind::kNtx;
     else if (arg == "--all")
       all = true;
+    else if (arg == "--printed")
+      printed = true;
     else
       names.push_back(arg);
   }
   if (names.empty() || names.size() > 2) {
-    std::fprintf(stderr, "usage: table_dump [--ntx|--ndx] [--all] TABLE [INDEX]\n");
+    std::fprintf(stderr, "usage: table_dump [--ntx|--ndx] [--all] [--printed] TABLE [INDEX]\n");
     return 2;
   }
   files::PosixFileSystem files;
@@ -58,6 +64,7 @@ int main(int argc, char** argv) {
                 f.length, f.decimals);
   }
   std::printf("\n");
+  std::string text;
   while (!t.Eof()) {
     std::printf("%u", t.RecordNumber());
     for (int n = 1; n <= t.FieldCount(); ++n) {
@@ -65,7 +72,13 @@ int main(int argc, char** argv) {
       s = t.GetValue(n, &v);
       if (!s.ok()) return Fail(s);
       std::putchar('\t');
-      PutEscaped(v.text);
+      if (printed) {
+        text.clear();
+        report::AppendValueText(v, text);
+        PutEscaped(text);
+      } else {
+        PutEscaped(v.text);
+      }
     }
     std::printf("\n");
     s = t.Skip();

@@ -292,7 +292,7 @@ TEST_F(PrintRunTest, APrinterCommandThatFailsIsReported) {
   EXPECT_EQ(h.end.message, "Proc ZEP line 30, printer error");
 }
 
-TEST_F(PrintRunTest, ADamagedMemoReferenceIsACorruptFileStop) {
+TEST_F(PrintRunTest, AMemoBeyondTheMemoFilePrintsEmptyAndTheReportEndsWithTheError) {
   // Point record 3's memo at a block far past the end of the memo file.
   std::string dbf = fixtures::ReadBytes("ALL.DBF");
   auto u16 = [&](size_t at) {
@@ -309,8 +309,16 @@ TEST_F(PrintRunTest, ADamagedMemoReferenceIsACorruptFileStop) {
   h.Open("ALL", {"NAME", "NOTE"});
   h.Print();
   EXPECT_EQ(h.end.status, 1);
-  EXPECT_EQ(h.end.message, "Proc ZEP line 23, corrupt file ALL.DBT");
-  EXPECT_EQ(CountOf(h.printer->bytes, "\r\n"), 3 + 2 * 2 + 1);  // two records were printed
+  EXPECT_EQ(h.end.message, "Proc ZEP line 30, corrupt file ALL.DBT");
+  EXPECT_NE(h.end.details.find("memo block 999999 beyond the end of ALL.DBT"), std::string::npos)
+      << h.end.details;
+  EXPECT_NE(h.end.details.find("memo printed empty in record 3 (1 record)"), std::string::npos)
+      << h.end.details;
+  // Every record was printed (the first memo holds a line end of its own), the third without
+  // its memo.
+  EXPECT_EQ(CountOf(h.printer->bytes, "\r\n"), 3 + 3 * 2 + 1 + 1);
+  EXPECT_NE(h.printer->bytes.find("Cy"), std::string::npos);
+  EXPECT_EQ(h.printer->bytes.find('x'), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
-// Damaged tables, memo files and indexes met by the whole program: each run ends with the
-// corrupt-file line on row 0 (status 1) and nothing but a true beginning of the report on paper,
-// or prints the report exactly where the damage does not touch what is printed.
+// Damaged tables, memo files and indexes met by the whole program. Damage to a file's structure
+// ends the run at once with the corrupt-file line on row 0 (status 1) and nothing but a true
+// beginning of the report on paper. Damage confined to records and memos is passed over: the
+// paper holds the undamaged report with exactly the damaged records left out or the damaged memos
+// empty, and then the run ends with the corrupt-file line naming the first damaged file. Damage
+// that touches nothing printed leaves the report exactly as it is, with status 0. Every
+// corrupt-file ending says on standard error what is wrong and where.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -37,14 +42,26 @@ struct Layouts {
   IndexLayout ndx;
 };
 
-// `deleted` marks one record deleted (0: none).
-Layouts WriteFiles(int deleted = 0) {
+// What the damage takes from the report: records left out, memos printed empty.
+struct Taken {
+  std::vector<int> records;
+  std::vector<int> memos;
+};
+
+bool Has(const std::vector<int>& list, int r) {
+  return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+// The files with `taken` applied as though it were stored so: the records left out marked
+// deleted, the memos taken left empty.
+Layouts WriteFiles(const Taken& taken = {}) {
   std::vector<fixtures::Row> rows;
   std::vector<std::pair<std::string, uint32_t>> keys;
   for (int r = 1; r <= kRecords; ++r) {
     char name[8];
     std::snprintf(name, sizeof name, "R%03d", r);
-    rows.push_back({r == deleted, {name, std::string("memo of ") + name}});
+    rows.push_back(
+        {Has(taken.records, r), {name, Has(taken.memos, r) ? "" : std::string("memo of ") + name}});
   }
   for (int r = kRecords; r >= 1; --r) {
     char key[8];
@@ -66,10 +83,10 @@ void RunOn(FlowRun& run, bool with_index) {
   run.Run();
 }
 
-// The report the undamaged files give (with `deleted` marked deleted).
-std::string Baseline(IndexKind kind, bool with_index, int deleted = 0) {
+// The report the undamaged files give, less what `taken` says.
+std::string Baseline(IndexKind kind, bool with_index, const Taken& taken) {
   fixtures::ScratchDir dir;
-  WriteFiles(deleted);
+  WriteFiles(taken);
   FlowRun run(kind);
   RunOn(run, with_index);
   EXPECT_TRUE(run.ended);
@@ -77,97 +94,208 @@ std::string Baseline(IndexKind kind, bool with_index, int deleted = 0) {
   return run.printer->bytes;
 }
 
+enum class Outcome {
+  kStop,      // structure: the run ends at once
+  kPassOver,  // records or memos: the report without them, then the corrupt-file ending
+  kClean,     // nothing printed is touched: the whole report, status 0
+};
+
+// Damages the files just written; says in `taken` what it takes from the report.
+using Damager = std::function<void(const Layouts&, Taken& taken)>;
+
 struct DamageCase {
   std::string label;
   IndexKind kind;
   bool with_index;
-  std::function<void(const Layouts&)> damage;
-  // The file named in the corrupt-file line; empty when the report prints in full.
-  std::string corrupt;
-  int deleted = 0;  // the record the damage marks deleted, for the expected full report
+  Damager damage;
+  Outcome outcome;
+  std::string file;  // the file the corrupt-file line names
+  // What standard error says of it: the rule broken (and, for damage passed over, the records).
+  std::vector<std::string> diagnosis = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.label; }
 
 class FlowDamageTest : public testing::TestWithParam<DamageCase> {};
 
-TEST_P(FlowDamageTest, EndsWithItsMessageOrPrintsExactly) {
+TEST_P(FlowDamageTest, StopsOrPrintsExactlyWhatCanBeRead) {
   const DamageCase& c = GetParam();
-  const std::string full = Baseline(c.kind, c.with_index, c.deleted);
-  ASSERT_NE(full.find("R002"), std::string::npos);
-
+  Taken taken;
   fixtures::ScratchDir dir;
-  c.damage(WriteFiles());
+  c.damage(WriteFiles(), taken);
   FlowRun run(c.kind);
   RunOn(run, c.with_index);
   ASSERT_TRUE(run.ended);
   const std::string& paper = run.printer->bytes;
-  if (c.corrupt.empty()) {
-    EXPECT_EQ(run.end.status, 0) << run.end.message;
+  const console::ProgramEnd& end = run.end;
+  const std::string full = Baseline(c.kind, c.with_index, taken);
+  ASSERT_NE(full.find("R002"), std::string::npos);
+
+  if (c.outcome == Outcome::kClean) {
+    EXPECT_EQ(end.status, 0) << end.message;
     EXPECT_EQ(paper, full);
     return;
   }
-  EXPECT_EQ(run.end.status, 1);
+  EXPECT_EQ(end.status, 1);
   const std::string prefix = "Proc " + Proc(c.kind) + " line ";
-  const std::string suffix = ", corrupt file " + c.corrupt;
-  const std::string& message = run.end.message;
-  ASSERT_GE(message.size(), prefix.size() + suffix.size()) << message;
-  EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
-  EXPECT_EQ(message.substr(message.size() - suffix.size()), suffix) << message;
+  const std::string suffix = ", corrupt file " + c.file;
+  ASSERT_GE(end.message.size(), prefix.size() + suffix.size()) << end.message;
+  EXPECT_EQ(end.message.substr(0, prefix.size()), prefix) << end.message;
+  EXPECT_EQ(end.message.substr(end.message.size() - suffix.size()), suffix) << end.message;
   // The operator sees it on row 0 of the last frame shown.
-  EXPECT_EQ(Trimmed(run.terminal.LastSnapshot(), 0), message);
-  // What reached the paper is a true beginning of the report: nothing invented.
-  EXPECT_EQ(full.substr(0, paper.size()), paper) << "printed: " << paper;
+  EXPECT_EQ(Trimmed(run.terminal.LastSnapshot(), 0), end.message);
+  EXPECT_EQ(end.details.substr(0, c.file.size() + 2), c.file + ": ") << end.details;
+  for (const std::string& words : c.diagnosis) {
+    EXPECT_NE(end.details.find(words), std::string::npos) << end.details;
+  }
+  if (c.outcome == Outcome::kPassOver) {
+    EXPECT_EQ(paper, full);
+  } else {
+    // A true beginning of the report: nothing invented.
+    EXPECT_EQ(full.substr(0, paper.size()), paper) << "printed: " << paper;
+  }
 }
 
 const auto N = IndexKind::kNtx;
 const auto D = IndexKind::kNdx;
+const auto kStop = Outcome::kStop;
+const auto kPassOver = Outcome::kPassOver;
+const auto kClean = Outcome::kClean;
 
-std::function<void(const Layouts&)> Patch(uint64_t at, std::string bytes) {
-  return [=](const Layouts&) { PatchBytes("T.DBF", at, bytes); };
+Damager Patch(uint64_t at, std::string bytes) {
+  return [=](const Layouts&, Taken&) { PatchBytes("T.DBF", at, bytes); };
+}
+Damager Cut(const std::string& file, uint64_t size, std::vector<int> records = {}) {
+  return [=](const Layouts&, Taken& taken) {
+    fixtures::TruncateFile(file, size);
+    taken.records = records;
+  };
+}
+Damager Count(uint32_t count) {
+  return [=](const Layouts&, Taken&) { PatchU32("T.DBF", 4, count); };
+}
+Damager MemoPointer(int recno, std::string pointer) {
+  return [=](const Layouts&, Taken& taken) {
+    PatchBytes("T.DBF", RecordAt(recno) + 6, pointer);
+    taken.memos = {recno};
+  };
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> out;
+  for (int r = from; r <= to; ++r) out.push_back(r);
+  return out;
 }
 
 std::vector<DamageCase> TableCases() {
   const uint64_t dbf_size = RecordAt(kRecords + 1) + 1;  // the records and the end byte
   return {
-      {"TruncatedInHeader", N, false, [](const Layouts&) { fixtures::TruncateFile("T.DBF", 20); },
-       "T.DBF"},
-      {"TruncatedInFieldDescriptor", N, false,
-       [](const Layouts&) { fixtures::TruncateFile("T.DBF", 32 + 32 + 10); }, "T.DBF"},
-      {"TruncatedInLastRecord", N, false,
-       [=](const Layouts&) { fixtures::TruncateFile("T.DBF", dbf_size - 1 - 7); }, "T.DBF"},
-      {"HeaderLengthBeyondFile", N, false, [](const Layouts&) { PatchU16("T.DBF", 8, 60000); },
-       "T.DBF"},
+      {"TruncatedInHeader", N, false, Cut("T.DBF", 20), kStop, "T.DBF", {"header"}},
+      {"TruncatedInFieldDescriptor", N, false, Cut("T.DBF", 32 + 32 + 10), kStop, "T.DBF"},
+      {"HeaderLengthBeyondFile", N, false,
+       [](const Layouts&, Taken&) { PatchU16("T.DBF", 8, 60000); }, kStop, "T.DBF"},
       {"RecordLengthNotMatchingFields", N, false,
-       [](const Layouts&) { PatchU16("T.DBF", 10, kRecord + 1); }, "T.DBF"},
+       [](const Layouts&, Taken&) { PatchU16("T.DBF", 10, kRecord + 1); }, kStop, "T.DBF"},
       {"RecordLengthShorterThanFields", N, false,
-       [](const Layouts&) { PatchU16("T.DBF", 10, kRecord - 4); }, "T.DBF"},
-      {"RecordCountFarBeyondFile", N, false,
-       [](const Layouts&) { PatchU32("T.DBF", 4, 100000000); }, "T.DBF"},
-      {"FieldCountZero", N, false, Patch(32, "\x0D"), "T.DBF"},
+       [](const Layouts&, Taken&) { PatchU16("T.DBF", 10, kRecord - 4); }, kStop, "T.DBF"},
+      {"FieldCountZero", N, false, Patch(32, "\x0D"), kStop, "T.DBF"},
       {"FieldLengthZero", N, false,
-       [](const Layouts&) {
+       [](const Layouts&, Taken&) {
          PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'));
          PatchU16("T.DBF", 10, kRecord - 5);
        },
-       "T.DBF"},
-      {"MemoPointerBeyondMemoFile", N, false, Patch(RecordAt(4) + 6, "    999999"), "T.DBT"},
-      {"MemoPointerFarBeyondMemoFile", N, false, Patch(RecordAt(1) + 6, "4294967295"), "T.DBT"},
+       kStop, "T.DBF"},
+      {"MemoFileHeaderCutShort",
+       N,
+       false,
+       Cut("T.DBT", 100),
+       kStop,
+       "T.DBT",
+       {"fewer than its 512-byte header"}},
+      // An append cut short: the count one too high, or the last record half written.
+      {"RecordCountOneTooHigh",
+       N,
+       false,
+       Count(kRecords + 1),
+       kPassOver,
+       "T.DBF",
+       {"record count 31 but the file holds 30 records", "passed over: record 31 (1 record)"}},
+      {"RecordCountAMillionTooHigh",
+       N,
+       false,
+       Count(kRecords + 1000000),
+       kPassOver,
+       "T.DBF",
+       {"record count 1000030 but the file holds 30 records",
+        "records 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, ... (1000000 records)"}},
+      {"LastRecordHalfWritten",
+       N,
+       false,
+       Cut("T.DBF", dbf_size - 1 - 7, {kRecords}),
+       kPassOver,
+       "T.DBF",
+       {"but the file holds 29 records", "passed over: record 30 (1 record)"}},
+      {"CutAtARecordBoundary",
+       N,
+       false,
+       Cut("T.DBF", RecordAt(26), Range(26, 30)),
+       kPassOver,
+       "T.DBF",
+       {"holds 25 records", "records 26, 27, 28, 29, 30 (5 records)"}},
+      {"CutAtARecordBoundaryInIndexOrder",
+       N,
+       true,
+       Cut("T.DBF", RecordAt(26), Range(26, 30)),
+       kPassOver,
+       "T.DBF",
+       {"holds 25 records", "(5 records)"}},
+      {"StrayByteInMemoPointer",
+       N,
+       false,
+       MemoPointer(7, "     x   7"),
+       kPassOver,
+       "T.DBF",
+       {"memo field NOTE of record 7 holds no block number", "memo printed empty in record 7"}},
+      {"MemoPointerBeyondMemoFile",
+       N,
+       false,
+       MemoPointer(4, "    999999"),
+       kPassOver,
+       "T.DBT",
+       {"memo block 999999 beyond the end of T.DBT", "memo printed empty in record 4"}},
+      {"MemoPointerFarBeyondMemoFile",
+       N,
+       true,
+       MemoPointer(1, "4294967295"),
+       kPassOver,
+       "T.DBT",
+       {"memo block 4294967295 beyond the end of T.DBT"}},
       // A damaged record that is deleted is never read: the report is the one without it.
       {"MemoPointerBeyondMemoFileInDeletedRecord", N, false,
-       [](const Layouts&) {
+       [](const Layouts&, Taken& taken) {
          PatchBytes("T.DBF", RecordAt(5), "*");
          PatchBytes("T.DBF", RecordAt(5) + 6, "    999999");
+         taken.records = {5};
        },
-       "", 5},
+       kClean, ""},
       // The last memo's end mark is gone: its text runs to the end of the memo file.
       {"MemoFileWithoutTerminator", N, false,
-       [](const Layouts&) {
+       [](const Layouts&, Taken&) {
          const std::string dbt = fixtures::ReadBytes("T.DBT");
          fixtures::TruncateFile("T.DBT", dbt.find("memo of R030") + 12);
        },
-       ""},
+       kClean, ""},
   };
+}
+
+// The record number an index entry holds, replaced by `recno`; the record it named is taken.
+void ReplaceEntry(const std::string& file, uint64_t at, uint32_t recno, Taken& taken) {
+  const std::string bytes = fixtures::ReadBytes(file).substr(at, 4);
+  const auto byte = [&](int i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  taken.records.push_back(static_cast<int>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
+  PatchU32(file, at, recno);
 }
 
 std::vector<DamageCase> IndexCases() {
@@ -176,22 +304,26 @@ std::vector<DamageCase> IndexCases() {
     const std::string file = "T." + Ext(kind);
     const bool ntx = kind == N;
     auto layout = [ntx](const Layouts& l) -> const IndexLayout& { return ntx ? l.ntx : l.ndx; };
-    auto add = [&](const std::string& label, std::function<void(const Layouts&)> damage) {
-      cases.push_back({Ext(kind) + label, kind, true, std::move(damage), file});
+    auto stop = [&](const std::string& label, Damager damage) {
+      cases.push_back({Ext(kind) + label, kind, true, std::move(damage), kStop, file});
     };
-    add("PagePointingToItself", [=](const Layouts& l) {
+    auto pass = [&](const std::string& label, std::vector<std::string> diagnosis, Damager damage) {
+      cases.push_back(
+          {Ext(kind) + label, kind, true, std::move(damage), kPassOver, file, diagnosis});
+    };
+    stop("PagePointingToItself", [=](const Layouts& l, Taken&) {
       const auto& root = RootPage(layout(l));
       PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset));
     });
-    add("PagePointingToItsParent", [=](const Layouts& l) {
+    stop("PagePointingToItsParent", [=](const Layouts& l, Taken&) {
       const auto& tree = layout(l);
       const auto& child = PageAt(tree, tree.levels - 2, 1);
       PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(tree).offset));
     });
-    add("PageBeyondFile", [=](const Layouts& l) {
+    stop("PageBeyondFile", [=](const Layouts& l, Taken&) {
       PatchU32(file, PageAt(layout(l), 1, 2).child_fields[0], ChildPointer(kind, 1u << 28));
     });
-    add("ItemCountBeyondPage", [=](const Layouts& l) {
+    stop("ItemCountBeyondPage", [=](const Layouts& l, Taken&) {
       const auto& leaf = PageAt(layout(l), 0, 3);
       if (ntx) {
         PatchU16(file, leaf.offset, 0xFFFF);
@@ -199,14 +331,26 @@ std::vector<DamageCase> IndexCases() {
         PatchU32(file, leaf.offset, 0xFFFF);
       }
     });
-    add("RecordNumberZero",
-        [=](const Layouts& l) { PatchU32(file, PageAt(layout(l), 0, 4).recno_fields[0], 0); });
-    add("RecordNumberBeyondTable", [=](const Layouts& l) {
-      PatchU32(file, PageAt(layout(l), 0, 5).recno_fields.back(), kRecords + 1);
-    });
-    add("RecordNumberFarBeyondTable", [=](const Layouts& l) {
-      PatchU32(file, PageAt(layout(l), 0, 1).recno_fields[0], 0xFFFFFFFFu);
-    });
+    pass("RecordNumberZero", {"an entry names record 0, but the table has 30 records"},
+         [=](const Layouts& l, Taken& taken) {
+           ReplaceEntry(file, PageAt(layout(l), 0, 4).recno_fields[0], 0, taken);
+         });
+    pass("RecordNumberCountPlusOne", {"an entry names record 31, but the table has 30 records"},
+         [=](const Layouts& l, Taken& taken) {
+           ReplaceEntry(file, PageAt(layout(l), 0, 5).recno_fields.back(), kRecords + 1, taken);
+         });
+    pass("RecordNumberFarBeyondTable", {"an entry names record 4294967295"},
+         [=](const Layouts& l, Taken& taken) {
+           ReplaceEntry(file, PageAt(layout(l), 0, 1).recno_fields[0], 0xFFFFFFFFu, taken);
+         });
+    // The walk gives the records from the last to the first: an entry naming the record just
+    // above its own names one given already.
+    pass("RecordNamedTwice", {"is named by more than one entry"},
+         [=](const Layouts& l, Taken& taken) {
+           const uint64_t at = PageAt(layout(l), 0, 2).recno_fields[0];
+           ReplaceEntry(file, at, 0, taken);
+           PatchU32(file, at, static_cast<uint32_t>(taken.records.back() + 1));
+         });
   }
   return cases;
 }
@@ -215,5 +359,37 @@ INSTANTIATE_TEST_SUITE_P(Tables, FlowDamageTest, testing::ValuesIn(TableCases())
                          [](const auto& info) { return info.param.label; });
 INSTANTIATE_TEST_SUITE_P(Indexes, FlowDamageTest, testing::ValuesIn(IndexCases()),
                          [](const auto& info) { return info.param.label; });
+
+// A numeric field holding dBASE's mark for a value too wide to store prints the mark, and one
+// holding NULs prints as 0, in both programs, in index order: nothing is read into a value that
+// was never stored.
+class NumericMarksTest : public testing::TestWithParam<IndexKind> {};
+
+TEST_P(NumericMarksTest, AsterisksPrintAsAsterisksAndNulsAsBlanks) {
+  const IndexKind kind = GetParam();
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"AMT", 'N', 7, 2}},
+                       {{false, {"A", "*******"}}, {false, {"B", ""}}, {false, {"C", "1.5"}}});
+  // Header 97 bytes, records of 13: the second record's AMT.
+  PatchBytes("T.DBF", 97 + 13 + 1 + 5, std::string(7, '\0'));
+  const std::vector<std::pair<std::string, uint32_t>> keys = {
+      {"A    ", 1}, {"B    ", 2}, {"C    ", 3}};
+  if (kind == N) {
+    fixtures::WriteNtx("T.NTX", "NAME", 5, keys);
+  } else {
+    fixtures::WriteNdx("T.NDX", "NAME", 5, keys);
+  }
+  FlowRun run(kind);
+  RunOn(run, /*with_index=*/true);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.status, 0) << run.end.message;
+  const std::string& paper = run.printer->bytes;
+  EXPECT_NE(paper.find("A     *******\r\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("B        0.00\r\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("C        1.50\r\n"), std::string::npos) << paper;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, NumericMarksTest, testing::Values(N, D),
+                         [](const auto& info) { return Ext(info.param); });
 
 }  // namespace

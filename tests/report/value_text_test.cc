@@ -14,8 +14,10 @@ std::string Number(std::string_view stored, int length, int decimals) {
   return out.substr(1);
 }
 
+using namespace std::string_literals;
+
 struct NumberCase {
-  const char* stored;
+  std::string stored;
   int length;
   int decimals;
   const char* printed;
@@ -54,6 +56,16 @@ TEST(NumberTextTest, LaysOutRoundsAndOverflows) {
       {"5", 1, 0, "5"},
       {"5", 0, 0, ""},
       {"123456789012345678.25", 21, 1, " 123456789012345678.3"},
+      // What was too wide to store: its value is not known.
+      {"*****", 5, 0, "*****"},
+      {"******", 6, 2, "******"},
+      {"**", 5, 1, "*****"},
+      {"12*45", 5, 0, "   12"},  // not all asterisks: as much of a number as it starts with
+      // NULs read as blanks.
+      {"\0\0\0\0\0"s, 5, 0, "    0"},
+      {"\0\0\0\0\0\0"s, 6, 2, "  0.00"},
+      {"\0\0 12"s, 5, 0, "   12"},
+      {"\0\0-1.5"s, 6, 1, "  -1.5"},
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(Number(c.stored, c.length, c.decimals), c.printed)
@@ -62,11 +74,12 @@ TEST(NumberTextTest, LaysOutRoundsAndOverflows) {
 }
 
 TEST(DateTextTest, ValidEmptyAndInvalid) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"20240131", "01/31/24"}, {"19991231", "12/31/99"}, {"20000229", "02/29/00"},
-      {"        ", "  /  /  "}, {"", "  /  /  "},         {"20230229", "  /  /  "},
-      {"19000229", "  /  /  "}, {"20241301", "  /  /  "}, {"20240100", "  /  /  "},
-      {"2024 1 1", "  /  /  "}, {"2024013", "  /  /  "},  {"20240431", "  /  /  "},
+  const std::pair<std::string, const char*> cases[] = {
+      {"20240131", "01/31/24"},          {"19991231", "12/31/99"}, {"20000229", "02/29/00"},
+      {"        ", "  /  /  "},          {"", "  /  /  "},         {"20230229", "  /  /  "},
+      {"19000229", "  /  /  "},          {"20241301", "  /  /  "}, {"20240100", "  /  /  "},
+      {"2024 1 1", "  /  /  "},          {"2024013", "  /  /  "},  {"20240431", "  /  /  "},
+      {"\0\0\0\0\0\0\0\0"s, "  /  /  "},
   };
   for (const auto& [stored, printed] : cases) {
     std::string out;
@@ -76,9 +89,9 @@ TEST(DateTextTest, ValidEmptyAndInvalid) {
 }
 
 TEST(LogicalTextTest, TrueLettersOnly) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, const char*> cases[] = {
       {"T", ".T."}, {"t", ".T."}, {"Y", ".T."}, {"y", ".T."}, {"F", ".F."},
-      {"N", ".F."}, {" ", ".F."}, {"?", ".F."}, {"", ".F."},
+      {"N", ".F."}, {" ", ".F."}, {"?", ".F."}, {"", ".F."},  {"\0"s, ".F."},
   };
   for (const auto& [stored, printed] : cases) {
     std::string out;

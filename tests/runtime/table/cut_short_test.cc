@@ -1,6 +1,7 @@
-// A table cut short by another process while it is open: the records that are gone give the
-// table's corruption error, in record order and in index order (where the records are read
-// through a mapping of the file), never a crash; the records still there read as written.
+// A table cut short by another process while it is open: the records that are gone are passed
+// over and noted as damage of the table, in record order and in index order (where the records
+// are read through a mapping of the file), never a crash; the records still there read as
+// written, and each record is either read or counted as passed over.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ struct CutCase {
 
 class CutShortTest : public testing::TestWithParam<CutCase> {};
 
-TEST_P(CutShortTest, GoneRecordsAreCorruptionAndTheOthersReadAsWritten) {
+TEST_P(CutShortTest, GoneRecordsArePassedOverAndTheOthersReadAsWritten) {
   const CutCase& c = GetParam();
   fixtures::ScratchDir dir;
   WriteFiles();
@@ -63,16 +64,15 @@ TEST_P(CutShortTest, GoneRecordsAreCorruptionAndTheOthersReadAsWritten) {
     ++read;
     s = t.Skip();
   }
-  EXPECT_TRUE(s.IsCorruption()) << s.what();
-  EXPECT_EQ(s.file(), "T.DBF");
-  if (c.index[0] == '\0') {
-    // Record order: at least the records before the cut (those read ahead at the open, too).
-    EXPECT_GE(read, 251);
-    EXPECT_LT(read, kRecords);
-  } else {
-    // Index order, last record first: at most the one read at the open.
-    EXPECT_LE(read, 1);
-  }
+  ASSERT_TRUE(s.ok()) << s.what();
+  ASSERT_EQ(t.damage().size(), 1u);
+  const table::Damage& d = t.damage()[0];
+  EXPECT_EQ(d.kind, table::DamageKind::kRecordNotHeld);
+  EXPECT_EQ(d.file, "T.DBF");
+  EXPECT_EQ(read + d.count, static_cast<uint64_t>(kRecords));
+  // The records before the cut (and those read ahead at the open, in record order).
+  EXPECT_GE(read, 251);
+  EXPECT_LT(read, kRecords);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, CutShortTest,

@@ -1,5 +1,8 @@
-// Damaged tables, memo files and indexes: each gives its clear error naming the file, found at
-// open or while the records are read, and never a crash, a hang or invented data.
+// Damaged tables, memo files and indexes: damage to a file's structure gives its clear error
+// naming the file, found at open or while the records are read; damage confined to records and
+// memos is passed over, exactly the damaged records left out or memos empty, and noted. Never a
+// crash, a hang or invented data.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -59,106 +62,216 @@ uint32_t U32At(const std::string& path, uint64_t at) {
   return v;
 }
 
+// What a damaged file leads to: a stop with an error (damage to the file's structure), or a walk
+// that passes over what cannot be read and says so in the damage log (damage confined to records
+// and memos).
+struct Outcome {
+  Status::Code code = Status::Code::kOk;  // a stop: the error, naming `file`
+  std::string file;
+  // A walk that passes over: the damage noted (of `kind` in `file`, for `count` records), the
+  // records left out and the records whose memo reads as empty.
+  table::DamageKind kind = table::DamageKind::kRecordNotHeld;
+  uint64_t count = 0;
+  std::vector<uint32_t> missing;
+  std::vector<uint32_t> empty_memos;
+};
+
+Outcome Stop(Status::Code code, const char* file) {
+  Outcome o;
+  o.code = code;
+  o.file = file;
+  return o;
+}
+Outcome PassOver(table::DamageKind kind, const char* file, uint64_t count,
+                 std::vector<uint32_t> missing, std::vector<uint32_t> empty_memos = {}) {
+  return {Status::Code::kOk, file, kind, count, std::move(missing), std::move(empty_memos)};
+}
+// A table that prints as written, but for memos that are empty as written.
+Outcome Clean(std::vector<uint32_t> empty_memos = {}) {
+  Outcome o;
+  o.empty_memos = std::move(empty_memos);
+  return o;
+}
+
 struct DamageCase {
   std::string label;
   IndexKind kind;
   bool with_index;
-  std::function<void(const Files&)> damage;
-  Status::Code code;
-  const char* file;
+  std::function<Outcome(const Files&)> damage;  // damages the files, says what must happen
 };
 
 std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.label; }
 
 class DamageTest : public testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamageTest, GivesItsError) {
+TEST_P(DamageTest, StopsOrPassesOverExactlyWhatIsDamaged) {
   const DamageCase& c = GetParam();
   fixtures::ScratchDir dir;
   Files files = WriteAll();
-  c.damage(files);
+  const Outcome want = c.damage(files);
   Table t(c.kind, fixtures::CurrentDirectory());
   Status s = t.Open("T", c.with_index ? "T" : "");
+  std::vector<uint32_t> read;
+  std::vector<uint32_t> empty;
   for (int guard = 0; s.ok() && !t.Eof() && guard < 10 * kRecords; ++guard) {
     table::Value v;
-    for (int n = 1; s.ok() && n <= t.FieldCount(); ++n) s = t.GetValue(n, &v);
+    for (int n = 1; s.ok() && n <= t.FieldCount(); ++n) {
+      s = t.GetValue(n, &v);
+      if (s.ok() && v.type == 'M' && v.text.empty()) empty.push_back(t.RecordNumber());
+    }
+    read.push_back(t.RecordNumber());
     if (s.ok()) s = t.Skip();
   }
-  EXPECT_EQ(s.code(), c.code) << s.what();
-  EXPECT_EQ(s.file(), c.file);
-  if (s.IsOpenError()) {
-    EXPECT_NE(s.error_number(), 0);
+  if (want.code != Status::Code::kOk) {
+    EXPECT_EQ(s.code(), want.code) << s.what();
+    EXPECT_EQ(s.file(), want.file) << s.what();
+    if (s.IsOpenError()) {
+      EXPECT_NE(s.error_number(), 0);
+    }
+    EXPECT_FALSE(s.what().empty() && !s.IsOpenError()) << "no words for what is wrong";
+    return;
   }
+  ASSERT_TRUE(s.ok()) << s.file() << ": " << s.what();
+  // Every record but the damaged ones, in order (the indexes keep record-number order), once.
+  std::vector<uint32_t> expected;
+  for (uint32_t r = 1; r <= kRecords; ++r) {
+    if (std::find(want.missing.begin(), want.missing.end(), r) == want.missing.end()) {
+      expected.push_back(r);
+    }
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(empty, want.empty_memos);
+  if (want.file.empty()) {
+    EXPECT_TRUE(t.damage().empty());
+    return;
+  }
+  ASSERT_EQ(t.damage().size(), 1u);
+  const table::Damage& d = t.damage().front();
+  EXPECT_EQ(d.kind, want.kind);
+  EXPECT_EQ(d.file, want.file);
+  EXPECT_EQ(d.count, want.count);
+  EXPECT_FALSE(d.rule.empty());
 }
 
 const auto N = IndexKind::kNtx;
 const auto D = IndexKind::kNdx;
 const auto kCorrupt = Status::Code::kCorruption;
 const auto kOpen = Status::Code::kOpenError;
+const auto kUnsupported = Status::Code::kUnsupported;
+using table::DamageKind;
 
-std::function<void(const Files&)> Dbf(uint64_t at, std::string bytes) {
-  return [=](const Files&) { PatchBytes("T.DBF", at, bytes); };
+// Damage done by `patch`, with the outcome `outcome`.
+std::function<Outcome(const Files&)> Then(std::function<void()> patch, Outcome outcome) {
+  return [=](const Files&) {
+    patch();
+    return outcome;
+  };
+}
+std::function<Outcome(const Files&)> Dbf(uint64_t at, std::string bytes, Outcome outcome) {
+  return Then([=] { PatchBytes("T.DBF", at, bytes); }, outcome);
 }
 
 std::vector<DamageCase> TableCases() {
-  return {
-      {"TruncatedHeader", N, false, [](const Files&) { fixtures::TruncateFile("T.DBF", 20); },
-       kCorrupt, "T.DBF"},
-      {"TruncatedInDescriptor", N, false, [](const Files&) { fixtures::TruncateFile("T.DBF", 50); },
-       kCorrupt, "T.DBF"},
-      {"DescriptorPastHeaderLength", N, false, [](const Files&) { PatchU16("T.DBF", 8, 80); },
-       kCorrupt, "T.DBF"},
-      {"HeaderLengthBeyondFile", N, false, [](const Files&) { PatchU16("T.DBF", 8, 5000); },
-       kCorrupt, "T.DBF"},
-      {"HeaderLengthTooSmall", N, false, [](const Files&) { PatchU16("T.DBF", 8, 40); }, kCorrupt,
-       "T.DBF"},
-      {"RecordLengthNotMatchingFields", N, false, [](const Files&) { PatchU16("T.DBF", 10, 17); },
-       kCorrupt, "T.DBF"},
-      {"RecordCountBeyondFile", N, false, [](const Files&) { PatchU32("T.DBF", 4, kRecords + 1); },
-       kCorrupt, "T.DBF"},
-      {"HugeRecordCount", N, false, [](const Files&) { PatchU32("T.DBF", 4, 0xFFFFFFFFu); },
-       kCorrupt, "T.DBF"},
-      {"ZeroFields", N, false, Dbf(32, "\x0D"), kCorrupt, "T.DBF"},
-      {"NoTerminator", N, false, Dbf(96, "A"), kCorrupt, "T.DBF"},
+  std::vector<DamageCase> cases = {
+      {"TruncatedHeader", N, false,
+       Then([] { fixtures::TruncateFile("T.DBF", 20); }, Stop(kCorrupt, "T.DBF"))},
+      {"TruncatedInDescriptor", N, false,
+       Then([] { fixtures::TruncateFile("T.DBF", 50); }, Stop(kCorrupt, "T.DBF"))},
+      {"DescriptorPastHeaderLength", N, false,
+       Then([] { PatchU16("T.DBF", 8, 80); }, Stop(kCorrupt, "T.DBF"))},
+      {"HeaderLengthBeyondFile", N, false,
+       Then([] { PatchU16("T.DBF", 8, 5000); }, Stop(kCorrupt, "T.DBF"))},
+      {"HeaderLengthTooSmall", N, false,
+       Then([] { PatchU16("T.DBF", 8, 40); }, Stop(kCorrupt, "T.DBF"))},
+      {"RecordLengthNotMatchingFields", N, false,
+       Then([] { PatchU16("T.DBF", 10, 17); }, Stop(kCorrupt, "T.DBF"))},
+      {"ZeroFields", N, false, Dbf(32, "\x0D", Stop(kCorrupt, "T.DBF"))},
+      {"NoTerminator", N, false, Dbf(96, "A", Stop(kCorrupt, "T.DBF"))},
       {"ZeroLengthField", N, false,
-       [](const Files&) {
-         PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'));
-         PatchU16("T.DBF", 10, 11);
-       },
-       kCorrupt, "T.DBF"},
-      {"EmptyFieldName", N, false, Dbf(32, std::string(1, '\0')), kCorrupt, "T.DBF"},
-      {"UnknownFieldType", N, false, Dbf(32 + 11, "X"), kCorrupt, "T.DBF"},
+       Then(
+           [] {
+             PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'));
+             PatchU16("T.DBF", 10, 11);
+           },
+           Stop(kCorrupt, "T.DBF"))},
+      {"EmptyFieldName", N, false, Dbf(32, std::string(1, '\0'), Stop(kCorrupt, "T.DBF"))},
       {"MemoFieldNotTenLong", N, false,
-       [](const Files&) {
-         PatchBytes("T.DBF", 64 + 16, "\x09");
-         PatchU16("T.DBF", 10, 15);
-       },
-       kCorrupt, "T.DBF"},
+       Then(
+           [] {
+             PatchBytes("T.DBF", 64 + 16, "\x09");
+             PatchU16("T.DBF", 10, 15);
+           },
+           Stop(kCorrupt, "T.DBF"))},
       {"NumericDecimalsNotBelowLength", N, false,
-       [](const Files&) {
-         PatchBytes("T.DBF", 32 + 11, "N");
-         PatchBytes("T.DBF", 32 + 17, "\x05");
-       },
-       kCorrupt, "T.DBF"},
-      {"UnknownVersion", N, false, Dbf(0, "\x02"), kCorrupt, "T.DBF"},
-      {"Encrypted", N, false, Dbf(15, "\x01"), kCorrupt, "T.DBF"},
-      {"MissingTable", N, false, [](const Files&) { std::remove("T.DBF"); }, kOpen, "T.DBF"},
-      {"MissingMemoFile", N, false, [](const Files&) { std::remove("T.DBT"); }, kOpen, "T.DBT"},
+       Then(
+           [] {
+             PatchBytes("T.DBF", 32 + 11, "N");
+             PatchBytes("T.DBF", 32 + 17, "\x05");
+           },
+           Stop(kCorrupt, "T.DBF"))},
+      {"UnknownVersion", N, false, Dbf(0, "\x10", Stop(kCorrupt, "T.DBF"))},
+      {"Dbase7", N, false, Dbf(0, "\x04", Stop(kUnsupported, "T.DBF"))},
+      {"EncryptedDbase4", N, false,
+       Then(
+           [] {
+             PatchBytes("T.DBF", 0, "\x8B");
+             PatchBytes("T.DBF", 15, "\x01");
+           },
+           Stop(kUnsupported, "T.DBF"))},
+      // Byte 15 is reserved in a dBASE III table.
+      {"Dbase3ByteFifteen", N, false, Dbf(15, "\x01", Clean())},
+      {"MissingTable", N, false, Then([] { std::remove("T.DBF"); }, Stop(kOpen, "T.DBF"))},
+      {"MissingMemoFile", N, false, Then([] { std::remove("T.DBT"); }, Stop(kOpen, "T.DBT"))},
       {"MemoFileShorterThanHeader", N, false,
-       [](const Files&) { fixtures::TruncateFile("T.DBT", 100); }, kCorrupt, "T.DBT"},
-      {"MemoBlockBeyondMemoFile", N, false, Dbf(FieldAt(3, 6), "      9999"), kCorrupt, "T.DBT"},
+       Then([] { fixtures::TruncateFile("T.DBT", 100); }, Stop(kCorrupt, "T.DBT"))},
+      // A type letter no dialect defines is read as its stored bytes.
+      {"UnknownFieldType", N, false, Dbf(32 + 11, "X", Clean())},
+      // Damage confined to records: the records the file holds are read, the others passed over.
+      {"RecordCountOneTooHigh", N, false,
+       Then([] { PatchU32("T.DBF", 4, kRecords + 1); },
+            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {}))},
+      {"RecordCountAMillionTooHigh", N, false,
+       Then([] { PatchU32("T.DBF", 4, kRecords + 1000000); },
+            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1000000, {}))},
+      {"RecordCountAsHighAsItGoes", N, false,
+       Then([] { PatchU32("T.DBF", 4, 0xFFFFFFFFu); },
+            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 0xFFFFFFFFu - kRecords, {}))},
+      {"LastRecordHalfWritten", N, false,
+       Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8); },
+            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords}))},
+      {"CutAtARecordBoundary", N, false,
+       Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 2) * kRecord); },
+            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 2, {kRecords - 1, kRecords}))},
+      // Damage confined to memos: the memo reads as empty.
+      {"MemoBlockBeyondMemoFile", N, false,
+       Dbf(FieldAt(3, 6), "      9999", PassOver(DamageKind::kMemoOutside, "T.DBT", 1, {}, {3}))},
+      {"MemoBlockZeroIsNoMemo", N, false, Dbf(FieldAt(4, 6), "         0", Clean({4}))},
       // A memo that runs to the end of a memo file without any end mark, far past any real memo.
       {"MemoWithoutEndMarkBeyondLimit", N, false,
-       [](const Files&) {
-         uint64_t size = std::filesystem::file_size("T.DBT");
-         fixtures::TruncateFile("T.DBT", size + 65 * 1024 * 1024);
-         char field[24];
-         std::snprintf(field, sizeof field, "%10llu", static_cast<unsigned long long>(size / 512));
-         PatchBytes("T.DBF", FieldAt(1, 6), field);
-       },
-       kCorrupt, "T.DBT"},
-      {"MemoBlockNotANumber", N, false, Dbf(FieldAt(2, 6), "     12ab "), kCorrupt, "T.DBF"},
+       Then(
+           [] {
+             uint64_t size = std::filesystem::file_size("T.DBT");
+             fixtures::TruncateFile("T.DBT", size + 65 * 1024 * 1024);
+             char field[24];
+             std::snprintf(field, sizeof field, "%10llu",
+                           static_cast<unsigned long long>(size / 512));
+             PatchBytes("T.DBF", FieldAt(1, 6), field);
+           },
+           PassOver(DamageKind::kMemoLength, "T.DBT", 1, {}, {1}))},
+      {"StrayByteInAMemoPointer", N, false,
+       Dbf(FieldAt(2, 6), "     12ab ", PassOver(DamageKind::kMemoPointer, "T.DBF", 1, {}, {2}))},
   };
+  // The same records damage in index order, where the index names the records one by one.
+  for (IndexKind kind : {N, D}) {
+    const std::string prefix = kind == N ? "Ntx" : "Ndx";
+    cases.push_back(
+        {prefix + "LastRecordHalfWritten", kind, true,
+         Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8); },
+              PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords}))});
+    cases.push_back({prefix + "RecordCountOneTooHigh", kind, true,
+                     Then([] { PatchU32("T.DBF", 4, kRecords + 1); }, Clean())});
+  }
+  return cases;
 }
 
 std::vector<DamageCase> IndexCases() {
@@ -167,9 +280,25 @@ std::vector<DamageCase> IndexCases() {
     const char* file = kind == N ? "T.NTX" : "T.NDX";
     bool ntx = kind == N;
     auto layout = [ntx](const Files& f) -> const IndexLayout& { return ntx ? f.ntx : f.ndx; };
+    // Damage to the index's structure: a stop at once.
     auto add = [&](std::string label, std::function<void(const Files&)> damage,
                    Status::Code code = kCorrupt) {
-      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, std::move(damage), code, file});
+      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](const Files& f) {
+                         damage(f);
+                         return Stop(code, file);
+                       }});
+    };
+    // An entry naming no record of the table: that entry is passed over.
+    auto entry = [&](std::string label, int leaf, bool last, uint32_t recno, DamageKind what) {
+      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](const Files& f) {
+                         const auto& page = PageAt(layout(f), 0, leaf);
+                         const uint64_t at = last ? page.recno_fields.back() : page.recno_fields[0];
+                         const uint32_t lost = U32At(file, at);
+                         PatchU32(
+                             file, at,
+                             recno == 0 && what == DamageKind::kIndexEntryAgain ? lost - 1 : recno);
+                         return PassOver(what, file, 1, {lost});
+                       }});
     };
     add(
         "Missing", [file](const Files&) { std::remove(file); }, kOpen);
@@ -200,11 +329,11 @@ std::vector<DamageCase> IndexCases() {
       else
         PatchU32(file, leaf.offset, 3);
     });
-    add("RecordNumberZero",
-        [=](const Files& f) { PatchU32(file, PageAt(layout(f), 0, 5).recno_fields[0], 0); });
-    add("RecordNumberBeyondCount", [=](const Files& f) {
-      PatchU32(file, PageAt(layout(f), 0, 7).recno_fields.back(), kRecords + 1);
-    });
+    entry("RecordNumberZero", 5, false, 0, DamageKind::kIndexEntryOutside);
+    entry("RecordNumberBeyondCount", 7, true, kRecords + 1, DamageKind::kIndexEntryOutside);
+    entry("RecordNumberFarBeyondCount", 7, true, 0xFFFFFFFFu, DamageKind::kIndexEntryOutside);
+    // An entry naming the record the entry before it names: given once.
+    entry("RecordNamedTwice", 6, true, 0, DamageKind::kIndexEntryAgain);
     add("LeafAndInteriorMixed", [=](const Files& f) {
       PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0],
                ChildPointer(kind, RootPage(layout(f)).offset));

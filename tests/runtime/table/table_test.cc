@@ -60,7 +60,7 @@ TEST(TableTest, ReadsEveryFieldType) {
   EXPECT_EQ(Text(t, "NOTE"), "");
   ASSERT_TRUE(t.Skip().ok());
   EXPECT_TRUE(t.Eof());
-  EXPECT_EQ(t.RecordNumber(), 3u);
+  EXPECT_EQ(t.RecordNumber(), 0u);  // no current record
   // Past the end: the blank record.
   EXPECT_EQ(Text(t, "AMOUNT"), std::string(8, ' '));
   EXPECT_EQ(Text(t, "NOTE"), "");

@@ -1,0 +1,48 @@
+// A table's memo file, read by block number: the .DBT of dBASE (dbt_reader.h) or the .FPT of
+// FoxPro (fpt_reader.h). Which of them a table has follows its version byte; the memo file's own
+// header confirms it, and decides when the two disagree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/files/file_system.h"
+#include "runtime/table/dbf_reader.h"
+#include "runtime/table/status.h"
+
+namespace table {
+
+// What became of a memo read.
+enum class MemoRead {
+  kOk,
+  kOutside,  // its block lies outside the memo file (or in its header)
+  kLength,   // its length runs past the end of the memo file (or beyond any memo)
+};
+
+class MemoFile {
+ public:
+  // The longest memo text held: far beyond any memo a table holds, so that a damaged memo file
+  // cannot take the program's memory. A longer one counts as damaged.
+  static constexpr size_t kMaxText = 64 * 1024 * 1024;
+
+  virtual ~MemoFile() = default;
+  virtual const files::ReadFile& file() const = 0;
+  // Reads the memo starting at `block` (not 0) into a buffer of the reader's; `*text` views it
+  // until the next call. On damage `*text` is empty and `*rule` says what is wrong, in words.
+  virtual MemoRead Read(uint64_t block, std::string_view* text, std::string* rule) = 0;
+  // Maps the file, for memos read at random places (index order).
+  void Map() { mapped_file().Map(); }
+
+ protected:
+  virtual files::ReadFile& mapped_file() = 0;
+};
+
+// Opens the memo file `name` of `fs` for a table whose version byte names `expected`, and reads
+// its header. OpenError; Corruption when the header is short, names a bad block size, or is
+// neither a .DBT's nor a .FPT's.
+Status OpenMemoFile(files::FileSystem& fs, const std::string& name, MemoKind expected,
+                    std::unique_ptr<MemoFile>* memo);
+
+}  // namespace table

@@ -1,6 +1,8 @@
-// Fuzzes the DBF and DBT readers. Input: a little-endian u32 whose low 31 bits give the length of
-// the DBF part (cut to what follows) and whose top bit shows deleted records; then the DBF bytes;
-// the rest is the DBT. The table is opened and walked in natural order, every field read.
+// Fuzzes the table and memo readers of every dialect. Input: a little-endian u32 whose low 31 bits
+// give the length of the DBF part (cut to what follows) and whose top bit shows deleted records;
+// then the DBF bytes; the rest is the memo file, put under both names (T.DBT and T.FPT) so that
+// the version byte picks the one it names. The table is opened and walked in natural order,
+// every field read.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (dbf_len > size) dbf_len = size;
   fuzz::WriteFile("T.DBF", data, dbf_len);
   fuzz::WriteFile("T.DBT", data + dbf_len, size - dbf_len);
+  fuzz::WriteFile("T.FPT", data + dbf_len, size - dbf_len);
 
   table::Table t(table::IndexKind::kNtx, fuzz::Directory());
   t.SetDeletedHidden(!show_deleted);

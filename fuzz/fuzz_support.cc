@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace fuzz {
 namespace {
@@ -118,6 +119,7 @@ void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
   volatile uint8_t sink = 0;
   uint64_t steps = 0;
   uint32_t previous = 0;
+  std::unordered_set<uint32_t> given;  // index order: each record at most once
   auto stop = [&](const char* step, const table::Status& s) {
     Report(step, s);
     if (Verbose())
@@ -130,6 +132,8 @@ void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order) {
       Broken("record number outside the table", recno, count);
     if (!eof && natural_order && recno <= previous)
       Broken("natural order went back", recno, previous);
+    if (!eof && !natural_order && !given.insert(recno).second)
+      Broken("index order gave a record twice", recno, steps);
     previous = recno;
     // Past the end the blank record is read too: it must be as safe as any other.
     for (int n = 1; n <= fields; ++n) {

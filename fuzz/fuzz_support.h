@@ -35,7 +35,8 @@ void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8
 // Walks the open table from its current record to the end, reading every field's value and
 // touching every byte of it; stops at the first non-ok status. Aborts when the engine breaks its
 // own promises: a record number outside 1..RecordCount() before the end, more than `max_steps`
-// records, or, in natural order, record numbers that do not increase.
+// records, in natural order record numbers that do not increase, in index order a record given
+// twice. (A walk may pass over damaged records; it never invents one or repeats one.)
 void WalkTable(table::Table& t, uint64_t max_steps, bool natural_order);
 
 }  // namespace fuzz

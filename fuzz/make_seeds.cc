@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
@@ -29,6 +30,63 @@ void DbfSeed(const std::string& name, const std::vector<FieldSpec>& fields,
   uint32_t head = static_cast<uint32_t>(dbf.size()) | (show_deleted ? 0x80000000u : 0);
   std::string seed = fixtures::U32(head) + dbf + dbt;
   fixtures::WriteBytes(out_dir + "/dbf_fuzzer/" + name, seed);
+}
+
+// A DBF seed of a later dialect, with its .FPT or .DBT when it has one.
+void DialectSeed(const std::string& name, const fixtures::DialectTable& table) {
+  fixtures::ScratchDir scratch;
+  const fixtures::DialectLayout layout = fixtures::WriteDialectTable("S.DBF", table);
+  std::string dbf = fixtures::ReadBytes("S.DBF");
+  std::string memo = layout.memo_path.empty() ? "" : fixtures::ReadBytes(layout.memo_path);
+  fixtures::WriteBytes(out_dir + "/dbf_fuzzer/" + name,
+                       fixtures::U32(static_cast<uint32_t>(dbf.size())) + dbf + memo);
+}
+
+void DialectSeeds() {
+  using fixtures::DialectField;
+  using fixtures::DialectRow;
+  const std::vector<DialectField> fox = {
+      {"NAME", 'C', 8}, {"AMOUNT", 'N', 7, 2}, {"NOTE", 'M', 10}, {"PIC", 'G', 10}};
+  const std::vector<DialectRow> fox_rows = {{false, {"first", "-1.50", "memo one", "\x01\x02"}},
+                                            {false, {}},
+                                            {true, {"gone", "1.00", "dead memo"}},
+                                            {false, {"last", "2", std::string(700, 'n')}}};
+  for (int block_size : {64, 512, 0}) {
+    DialectSeed("foxpro_block_" + std::to_string(block_size),
+                fixtures::FoxPro2Table(fox, fox_rows, block_size));
+  }
+  const std::vector<DialectField> visual = {{"NAME", 'C', 6},
+                                            {"COUNT", 'I', 4},
+                                            {"PRICE", 'Y', 8},
+                                            {"RATIO", 'B', 8, 2},
+                                            {"STAMP", 'T', 8, 0, 0x02},
+                                            {"NOTE", 'M', 4},
+                                            {"PIC", 'P', 4, 0, 0x04},
+                                            {"TAG", 'V', 5},
+                                            {"ODD", 'X', 3},
+                                            fixtures::NullFlagsField(1)};
+  const std::vector<DialectRow> visual_rows = {
+      {false,
+       {"abc", fixtures::Int32Bytes(-5), fixtures::Int64Bytes(-12345), fixtures::DoubleBytes(2.675),
+        fixtures::DateTimeBytes(fixtures::JulianDay(2000, 2, 29), 86399999), "two\r\nlines",
+        "\x89PNG", "ab", "q!", std::string(1, '\0')}},
+      {false,
+       {"zed", fixtures::Int32Bytes(7), "", fixtures::DoubleBytes(1e300), "", "", "", "", "",
+        "\x02"}}};
+  DialectSeed("visual", fixtures::VisualFoxProTable(visual, visual_rows));
+  fixtures::DialectTable visual_db = fixtures::VisualFoxProTable(visual, visual_rows, 512);
+  visual_db.version = 0x32;
+  DialectSeed("visual_varchar", visual_db);
+  DialectSeed("dbase4",
+              fixtures::Dbase4Table({{"NAME", 'C', 4}, {"NOTE", 'M', 10}, {"BIN", 'B', 10}},
+                                    {{false, {"a", std::string(600, 'm'), "\x01"}},
+                                     {false, {"b", "", ""}},
+                                     {false, {"c", "short", ""}}}));
+  fixtures::ScratchDir scratch;
+  fixtures::WriteDbase7Table("S.DBF", {{"NAME", 'C', 5}}, {{false, {"x"}}});
+  const std::string seven = fixtures::ReadBytes("S.DBF");
+  fixtures::WriteBytes(out_dir + "/dbf_fuzzer/dbase7",
+                       fixtures::U32(static_cast<uint32_t>(seven.size())) + seven);
 }
 
 Keys TableKeys(bool shuffled, uint32_t count = fuzz::kIndexTableRecords) {
@@ -130,6 +188,7 @@ int main(int argc, char** argv) {
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/deep", "NAME", 10, TableKeys(false, 12), 2);
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/shuffled", "UPPER(NAME)", 10, TableKeys(true, 20), 3);
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/empty", "NAME", 10, {});
+  DialectSeeds();
   MemSeeds();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/table/mem_file.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 
@@ -147,6 +148,82 @@ void MemSeeds() {
                        MemText("MS_ALL", "Y") + MemText("MS_DBF", "CUST").substr(0, 34));
 }
 
+// A seed of the whole-program target: flags, the five lengths, the five parts, the printer script.
+void FlowSeed(const std::string& name, int flags, const std::string& dbf, const std::string& memo,
+              const std::string& index, const std::string& mem, const std::string& keys,
+              const std::string& printer = "") {
+  auto u16 = [](size_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+  };
+  std::string seed(1, static_cast<char>(flags));
+  for (const std::string* part : {&dbf, &memo, &index, &mem, &keys}) seed += u16(part->size());
+  seed += dbf + memo + index + mem + keys + printer;
+  fixtures::WriteBytes(out_dir + "/flow_fuzzer/" + name, seed);
+}
+
+// Flags of the whole-program seeds.
+constexpr int kNdxBuild = 1, kSettings = 2, kSettingsWriteFails = 4, kOneByteQueue = 0x20;
+constexpr int kFailedOpens2 = 0x10;
+
+void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& rows) {
+  fixtures::ScratchDir scratch;
+  fixtures::WriteTable("S.DBF", fields, rows);
+  const std::string dbf = fixtures::ReadBytes("S.DBF");
+  const std::string dbt = fixtures::ReadBytes("S.DBT");
+  // Keys of the NAME field (C 10) of the records shown, in name order.
+  const Keys keys = {{"Brown     ", 4}, {"Green     ", 5}, {"Smith     ", 1}, {"          ", 3}};
+  fixtures::WriteNtx("S.NTX", "NAME", 10, keys);
+  fixtures::WriteNdx("S.NDX", "NAME", 10, keys);
+  const std::string ntx = fixtures::ReadBytes("S.NTX");
+  const std::string ndx = fixtures::ReadBytes("S.NDX");
+  const std::string mem = table::mem::FormatTextRecords(
+      {{"MS_ALL", "N"}, {"MS_DBF", "T       "}, {"MS_INDEX", "T       "}});
+  const std::string esc(1, '\x1B');
+  const std::string f8(1, '\0');
+  const std::string next("\x7F");  // ends a burst
+
+  FlowSeed("all_fields", 0, dbf, dbt, "", "", "T\r\r\r");
+  FlowSeed("index_order_ntx", 0, dbf, dbt, ntx, "", "T\rT\r\r");
+  FlowSeed("index_order_ndx", kNdxBuild, dbf, dbt, ndx, "", "T\rT\r\r");
+  FlowSeed("chosen_fields", kSettings, dbf, dbt, ntx, mem,
+           f8 + next + "5" + next + "\r" + next + "1" + next + "\r" + next + f8);
+  FlowSeed("remembered_all", kSettings | kNdxBuild | kSettingsWriteFails, dbf, dbt, ndx,
+           table::mem::FormatTextRecords(
+               {{"MS_ALL", "Y"}, {"MS_DBF", "T       "}, {"MS_INDEX", "        "}}),
+           f8 + next + "Y");
+  // Esc between records, then Y: the cancel; the printer takes a few bytes at a time.
+  FlowSeed("cancelled", kOneByteQueue, dbf, dbt, "", "",
+           "T\r\r\r" + next + "Y" + std::string("\x80\x80\x9B", 3),
+           std::string("\x05\x07\x00\x03\x09\x10", 6));
+  // Refusals answered Y, a busy printer, then N at the second refusal.
+  FlowSeed("printer_refuses", kFailedOpens2 | kOneByteQueue, dbf, dbt, "", "",
+           "T\r\r\r" + next + "Y" + next + "Y" + next + "Y" + next + "N",
+           std::string("\x10\xF0\x00\x00\x00\x00\x20\xF0\x30", 9));
+  std::string damaged = dbf;
+  damaged[damaged.size() - 2] = '9';  // the last record's memo block, beyond the memo file
+  FlowSeed("damaged_memo_pointer", 0, damaged, dbt, "", "", "T\r\r\r");
+  FlowSeed("memo_file_missing", 0, dbf, "", "", "", "T\r\r\r" + next + "Y" + next + "N");
+  FlowSeed(
+      "names_from_settings", kSettings, dbf, dbt, ntx,
+      table::mem::FormatTextRecords({{"MS_ALL", "Y"}, {"MS_DBF", "../T"}, {"MS_INDEX", "/etc/T"}}),
+      f8 + next + esc);
+
+  // A Visual FoxPro table with its .FPT, in natural order and by an index of its NAME.
+  const fixtures::DialectLayout layout = fixtures::WriteDialectTable(
+      "V.DBF", fixtures::VisualFoxProTable(
+                   {{"NAME", 'C', 6}, {"COUNT", 'I', 4}, {"NOTE", 'M', 4}, {"STAMP", 'T', 8}},
+                   {{false,
+                     {"abc", fixtures::Int32Bytes(-5), "two\r\nlines",
+                      fixtures::DateTimeBytes(fixtures::JulianDay(2000, 2, 29), 86399999)}},
+                    {true, {"gone", fixtures::Int32Bytes(1), "dead", ""}},
+                    {false, {"zed", fixtures::Int32Bytes(7), "", ""}}}));
+  const std::string vfp = fixtures::ReadBytes("V.DBF");
+  const std::string fpt = fixtures::ReadBytes(layout.memo_path);
+  fixtures::WriteNtx("V.NTX", "NAME", 6, {{"abc   ", 1}, {"zed   ", 3}});
+  FlowSeed("visual_foxpro", 0, vfp, fpt, "", "", "T\r\r\r");
+  FlowSeed("visual_foxpro_index", 0, vfp, fpt, fixtures::ReadBytes("V.NTX"), "", "T\rT\r\r");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +232,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   out_dir = std::filesystem::absolute(argv[1]).string();
-  for (const char* t : {"dbf_fuzzer", "ntx_fuzzer", "ndx_fuzzer", "mem_fuzzer"})
+  for (const char* t : {"dbf_fuzzer", "ntx_fuzzer", "ndx_fuzzer", "mem_fuzzer", "flow_fuzzer"})
     std::filesystem::create_directories(out_dir + "/" + t);
 
   const std::vector<FieldSpec> all_types = {{"NAME", 'C', 10},
@@ -190,5 +267,6 @@ int main(int argc, char** argv) {
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/empty", "NAME", 10, {});
   DialectSeeds();
   MemSeeds();
+  FlowSeeds(all_types, rows);
   return 0;
 }

@@ -32,6 +32,7 @@ void MemoryTerminal::Show(const CellGrid& screen) {
   snapshot.row = screen.Row();
   snapshot.col = screen.Col();
   snapshot.cursor_visible = screen.CursorVisible();
+  if (!keep_snapshots) snapshots_.clear();
   snapshots_.push_back(snapshot);
 }
 

@@ -51,6 +51,8 @@ class MemoryTerminal : public Terminal {
 
   // The time each wait for the printer stands for.
   int wait_step_ms = 100;
+  // Off: only the last picture is kept (for long runs, whose pictures would fill the memory).
+  bool keep_snapshots = true;
 
   const std::vector<Snapshot>& snapshots() const { return snapshots_; }
   // The last snapshot taken (a blank one before any was).

@@ -7,15 +7,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zep)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "ZEP developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the records of a dBASE III table, one record per line")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the records of a dBASE table, one record per line")
 # Lines under 80 columns, as in every Debian package description.
 set(CPACK_PACKAGE_DESCRIPTION
     "An interactive 80 x 25 text-mode program that prints the records of a
-dBASE III table (a .DBF file with its .DBT memo file) on the printer, one
-record per line, optionally in the order of an index file. The operator picks
+dBASE table (a .DBF file with its .DBT or .FPT memo file: dBASE III and IV,
+FoxBASE, FoxPro 2, Visual FoxPro) on the printer, one record per line,
+optionally in the order of an index file. The operator picks
 the table and the index from lists of the files in the current directory,
 chooses all fields or builds a list of fields by number, and may cancel the
-report with Esc.
+report with Esc. A damaged table prints what can still be read, then ends
+with an error that says what was passed over.
 
 zep reads .NTX indexes and zepi reads .NDX indexes.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)

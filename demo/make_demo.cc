@@ -1,5 +1,7 @@
 // Writes the bundled demo tables: CUSTOMER (every field type, memos, deleted records) with a name
-// index of each kind, and ORDERS, a table of many records. Usage: make_demo DIRECTORY
+// index of each kind; ORDERS, a table of many records; and PRODUCTS, a Visual FoxPro table with
+// its .FPT memo file and the binary field types, with a name index of each kind.
+// Usage: make_demo DIRECTORY
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
@@ -95,6 +98,61 @@ void WriteOrders(const std::string& dir) {
   fixtures::WriteTable(dir + "/ORDERS.DBF", fields, rows);
 }
 
+struct Product {
+  const char* number;
+  const char* name;
+  int32_t stock;
+  int64_t price;                  // in 1/10000
+  int year, month, day, minutes;  // last changed (year 0: never)
+  const char* notes;
+  const char* active;
+  bool deleted;
+};
+
+const Product kProducts[] = {
+    {"P-0100", "Ship's lantern", 14, 895000, 1996, 3, 4, 9 * 60 + 30,
+     "Brass, oil or electric.\r\nShips in a wooden crate.", "T", false},
+    {"P-0101", "Compass, pocket", 120, 129900, 1997, 11, 20, 14 * 60 + 5, "", "T", false},
+    {"P-0102", "Chart table lamp", 0, 452500, 1995, 6, 30, 8 * 60, "Out of stock until spring.",
+     "F", false},
+    {"P-0103", "Anchor light", -2, 1999900, 1998, 1, 2, 17 * 60 + 45,
+     "Two sold before the delivery came in.", "T", false},
+    {"P-0104", "Barometer", 7, 2750000, 0, 0, 0, 0, "", "T", false},
+    {"P-0105", "Rope, 50 m", 35, 380000, 1996, 8, 15, 12 * 60, "Discontinued.", "F", true},
+    {"P-0106", "Brass bell", 3, 1150050, 1999, 12, 31, 23 * 60 + 59, "", "T", false},
+};
+
+void WriteProducts(const std::string& dir) {
+  std::vector<fixtures::DialectRow> rows;
+  std::vector<std::pair<std::string, uint32_t>> keys;
+  uint32_t recno = 0;
+  for (const Product& p : kProducts) {
+    const std::string updated =
+        p.year == 0 ? std::string()
+                    : fixtures::DateTimeBytes(fixtures::JulianDay(p.year, p.month, p.day),
+                                              static_cast<uint32_t>(p.minutes) * 60000);
+    rows.push_back({p.deleted,
+                    {p.number, p.name, fixtures::Int32Bytes(p.stock), fixtures::Int64Bytes(p.price),
+                     updated, p.notes, p.active}});
+    std::string key = p.name;
+    key.resize(20, ' ');
+    keys.emplace_back(key, ++recno);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  fixtures::WriteDialectTable(dir + "/PRODUCTS.DBF",
+                              fixtures::VisualFoxProTable({{"PRODNO", 'C', 6},
+                                                           {"NAME", 'C', 20},
+                                                           {"STOCK", 'I', 4},
+                                                           {"PRICE", 'Y', 8},
+                                                           {"UPDATED", 'T', 8},
+                                                           {"NOTES", 'M', 4},
+                                                           {"ACTIVE", 'L', 1}},
+                                                          rows));
+  fixtures::WriteNtx(dir + "/PRODNAME.NTX", "NAME", 20, keys);
+  fixtures::WriteNdx(dir + "/PRODNAME.NDX", "NAME", 20, keys);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,5 +162,6 @@ int main(int argc, char** argv) {
   }
   WriteCustomers(argv[1]);
   WriteOrders(argv[1]);
+  WriteProducts(argv[1]);
   return 0;
 }

@@ -1,4 +1,4 @@
-// zep: prints a dBASE III table, optionally in the order of an .NTX index.
+// zep: prints a dBASE table, optionally in the order of an .NTX index.
 #include "programs/program_main.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-// zepi: prints a dBASE III table, optionally in the order of an .NDX index.
+// zepi: prints a dBASE table, optionally in the order of an .NDX index.
 #include "programs/program_main.h"
 
 int main(int argc, char** argv) {

@@ -22,7 +22,8 @@ fail() {
 
 # Copies the bundled demo tables into the scratch directory.
 e2e_copy_demo() {
-  cp "$E2E_DEMO"/*.DBF "$E2E_DEMO"/*.DBT "$E2E_DEMO"/*.NTX "$E2E_DEMO"/*.NDX "$E2E_DIR"/
+  cp "$E2E_DEMO"/*.DBF "$E2E_DEMO"/*.DBT "$E2E_DEMO"/*.FPT "$E2E_DEMO"/*.NTX "$E2E_DEMO"/*.NDX \
+    "$E2E_DIR"/
 }
 
 # Starts PROGRAM on an 80 x 25 terminal, with ZEP_PRINTER set to $1, in WORKDIR (default: the

@@ -91,6 +91,25 @@ case "$case_name" in
     file=T.DBF; [ "$case_name" = damaged_ntxloop ] && file=T.NTX
     grep -qE "^Proc ZEPI? line [0-9]+, corrupt file $file\$" .stderr ||
       fail "no corrupt-file line: $(cat .stderr)"
+    if [ "$case_name" = damaged_truncated ]; then
+      # The records before the cut are printed; the account names the one passed over.
+      grep -qF "R029" paper || fail "the readable records were not printed"
+      grep -qF "R030" paper && fail "the cut record was printed"
+      grep -qF "passed over: record 30 (1 record)" .stderr ||
+        fail "no account of the record passed over: $(cat .stderr)"
+    fi
+    ;;
+
+  damaged_unsupported)
+    # A dBASE 7 table is not damaged: it says so, and what the program cannot read.
+    "$files" dbase7
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR"
+    open_table T
+    expect_status 1
+    grep -qE "^Proc ZEPI? line 9, unsupported file T.DBF\$" .stderr ||
+      fail "no unsupported-file line: $(cat .stderr)"
+    [ "$(wc -l <.stderr)" -ge 2 ] || fail "no account of the layout on standard error"
+    [ -e paper ] && fail "something was printed"
     ;;
 
   damaged_controls)

@@ -3,6 +3,7 @@
 //   robust_files huge      BIG.DBF: the same kind of table with 40000 records, a report far
 //                          larger than the program's queue
 //   robust_files truncated T.DBF/.DBT, the table cut inside its last record
+//   robust_files dbase7    T.DBF in dBASE 7's layout, which the program does not read
 //   robust_files ntxloop   T.DBF/.DBT with T.NTX whose root page points to itself
 //   robust_files controls  C.DBF: control bytes in field names and data; a file name with an
 //                          escape sequence; C.EXPECT: the bytes the data must reach paper as
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
   } else if (what == "truncated") {
     SmallTable("T.DBF", 30);
     fixtures::TruncateFile("T.DBF", 97 + 30 * 16 - 7);
+  } else if (what == "dbase7") {
+    fixtures::WriteDbase7Table("T.DBF", {{"NAME", 'C', 5}}, {{false, {"R001"}}});
   } else if (what == "ntxloop") {
     SmallTable("T.DBF", 30);
     std::vector<std::pair<std::string, uint32_t>> keys;

@@ -56,16 +56,7 @@ void DialectSeeds() {
     DialectSeed("foxpro_block_" + std::to_string(block_size),
                 fixtures::FoxPro2Table(fox, fox_rows, block_size));
   }
-  const std::vector<DialectField> visual = {{"NAME", 'C', 6},
-                                            {"COUNT", 'I', 4},
-                                            {"PRICE", 'Y', 8},
-                                            {"RATIO", 'B', 8, 2},
-                                            {"STAMP", 'T', 8, 0, 0x02},
-                                            {"NOTE", 'M', 4},
-                                            {"PIC", 'P', 4, 0, 0x04},
-                                            {"TAG", 'V', 5},
-                                            {"ODD", 'X', 3},
-                                            fixtures::NullFlagsField(1)};
+  const std::vector<DialectField> visual = fixtures::VisualSampleFields();
   const std::vector<DialectRow> visual_rows = {
       {false,
        {"abc", fixtures::Int32Bytes(-5), fixtures::Int64Bytes(-12345), fixtures::DoubleBytes(2.675),

@@ -78,16 +78,7 @@ TEST(DialectTest, FoxProMemosAtEveryBlockSize) {
   }
 }
 
-const std::vector<DialectField> kVisualFields = {{"NAME", 'C', 6},
-                                                 {"COUNT", 'I', 4},
-                                                 {"PRICE", 'Y', 8},
-                                                 {"RATIO", 'B', 8, 2},
-                                                 {"STAMP", 'T', 8, 0, 0x02},
-                                                 {"NOTE", 'M', 4},
-                                                 {"PIC", 'P', 4, 0, 0x04},
-                                                 {"TAG", 'V', 5},
-                                                 {"ODD", 'X', 3},
-                                                 fixtures::NullFlagsField(1)};
+const std::vector<DialectField> kVisualFields = fixtures::VisualSampleFields();
 
 std::vector<DialectRow> VisualRows() {
   return {

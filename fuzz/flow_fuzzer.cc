@@ -11,7 +11,8 @@
 //
 // Input layout (little-endian):
 //   byte 0   flags: bit 0 NDX build (else NTX), bit 1 a settings file, bit 2 writing the settings
-//            fails, bits 3-4 the printer's first opens that fail (0-3), bit 5 a queue of one byte
+//            fails, bits 3-4 the printer's first opens that fail (0-3), bit 5 a queue of one byte,
+//            bit 6 a printer that takes UTF-8 (the table's text converted from its code page)
 //   5 x u16  lengths of the table, memo file, index, settings file and key script (each cut to
 //            what follows)
 //   then those five parts; the rest is the printer script.
@@ -151,6 +152,7 @@ struct Input {
   bool settings_write_fails = false;
   int failed_opens = 0;
   bool one_byte_queue = false;
+  bool utf8_printer = false;
   std::string table, memo, index, mem, keys, printer;
 };
 
@@ -163,6 +165,7 @@ Input Parse(const uint8_t* data, size_t size) {
   input.settings_write_fails = (flags & 4) != 0;
   input.failed_opens = static_cast<int>((flags >> 3) & 3);
   input.one_byte_queue = (flags & 0x20) != 0;
+  input.utf8_printer = (flags & 0x40) != 0;
   uint32_t lengths[5];
   for (uint32_t& length : lengths) length = in.U16();
   input.table = in.Take(lengths[0]);
@@ -240,6 +243,7 @@ std::string ReferencePaper(const Run& run, table::IndexKind kind, files::MemoryF
   s.TOTREC = run.state.TOTREC;
   s.FLDS = run.state.FLDS;
   s.FLDCNT = run.state.FLDCNT;
+  s.converter = run.state.converter;
   reference.RunToEnd([](report::State& st) { report::PrintRun(st); });
   *status = reference.end.status;
   return reference.printer->bytes;
@@ -333,6 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return -1;
   };
   run.state.stream.SetTimeout(300);
+  if (input.utf8_printer) run.state.characters.printer_charset = "UTF-8";
   if (input.one_byte_queue) run.state.stream.SetQueueBytes(1);
 
   run.RunToEnd([](report::State& s) { report::RunMain(s); });

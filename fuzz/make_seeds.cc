@@ -154,7 +154,7 @@ void FlowSeed(const std::string& name, int flags, const std::string& dbf, const 
 
 // Flags of the whole-program seeds.
 constexpr int kNdxBuild = 1, kSettings = 2, kSettingsWriteFails = 4, kOneByteQueue = 0x20;
-constexpr int kFailedOpens2 = 0x10;
+constexpr int kFailedOpens2 = 0x10, kUtf8Printer = 0x40;
 
 void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& rows) {
   fixtures::ScratchDir scratch;
@@ -174,6 +174,15 @@ void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& row
   const std::string next("\x7F");  // ends a burst
 
   FlowSeed("all_fields", 0, dbf, dbt, "", "", "T\r\r\r");
+  // Letters of code page 437 in a name and a memo with a soft line break, to a UTF-8 printer.
+  fixtures::WriteTable("D.DBF", {{"NAME", 'C', 8}, {"NOTE", 'M', 10}},
+                       {{false,
+                         {"M\x81ller",
+                          "Gr\xE1\x8D\nstra\xE1"
+                          "e"}},
+                        {false, {"\x9A", ""}}});
+  FlowSeed("code_page_437_utf8", kUtf8Printer, fixtures::ReadBytes("D.DBF"),
+           fixtures::ReadBytes("D.DBT"), "", "", "T\r\r\r");
   FlowSeed("index_order_ntx", 0, dbf, dbt, ntx, "", "T\rT\r\r");
   FlowSeed("index_order_ndx", kNdxBuild, dbf, dbt, ndx, "", "T\rT\r\r");
   FlowSeed("chosen_fields", kSettings, dbf, dbt, ntx, mem,
@@ -212,6 +221,7 @@ void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& row
   const std::string fpt = fixtures::ReadBytes(layout.memo_path);
   fixtures::WriteNtx("V.NTX", "NAME", 6, {{"abc   ", 1}, {"zed   ", 3}});
   FlowSeed("visual_foxpro", 0, vfp, fpt, "", "", "T\r\r\r");
+  FlowSeed("visual_foxpro_utf8", kUtf8Printer, vfp, fpt, "", "", "T\r\r\r");
   FlowSeed("visual_foxpro_index", 0, vfp, fpt, fixtures::ReadBytes("V.NTX"), "", "T\rT\r\r");
 }
 

@@ -2,7 +2,10 @@
 // all fields, on the in-memory terminal and a printer that only counts the bytes it takes, so no
 // system call but the table's reads is made. Natural, NTX and NDX order. The table directory comes
 // from ZEP_BENCH_DIR; ZEP_BENCH_CHARSET names a character set to convert the text into. Counters:
-// records/s, report bytes, peak and anonymous resident memory.
+// records/s, report bytes, peak and anonymous resident memory. BM_PrintToFile and BM_PrintToPipe
+// print natural order to a real printer instead (a file, a command's pipe) with the queue bound in
+// KiB as argument, for choosing that bound.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "runtime/console/errors.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/console/printer.h"
+#include "runtime/console/program_end.h"
 #include "runtime/files/posix_file_system.h"
 #include "runtime/table/table.h"
 
@@ -52,7 +56,25 @@ class CountingPrinter : public console::Printer {
   bool open_ = false;
 };
 
-void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* index) {
+// `printer` names a real printer as ZEP_PRINTER does ("" for the counting one); `queue_kib` 0
+// keeps the stream's own bound.
+// The in-memory terminal, but a wait for the printer really waits for its descriptor, as the real
+// terminal's does: a command's pipe drains at the command's pace.
+class PollingTerminal : public console::MemoryTerminal {
+ public:
+  Wake WaitForKeyOr(int writable_fd, bool, int timeout_ms) override {
+    Wake wake;
+    wake.writable = true;
+    if (writable_fd < 0) return wake;
+    pollfd fd{writable_fd, POLLOUT, 0};
+    poll(&fd, 1, timeout_ms);
+    wake.waited_ms = 1;
+    return wake;
+  }
+};
+
+void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* index,
+                   const std::string& printer = "", size_t queue_kib = 0) {
   const char* dir = std::getenv("ZEP_BENCH_DIR");
   if (dir == nullptr || chdir(dir) != 0) {
     bench.SkipWithError("set ZEP_BENCH_DIR to a directory made by make_table");
@@ -62,11 +84,20 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
   int64_t records = 0;
   for (auto _ : bench) {
     // A fresh terminal each time: the in-memory one keeps a snapshot of every picture shown.
-    console::MemoryTerminal terminal;
-    console::Console console(terminal, std::make_unique<CountingPrinter>(&bytes));
+    PollingTerminal terminal;
+    terminal.keep_snapshots = false;
+    if (!printer.empty() && printer[0] != '|') truncate(printer.c_str(), 0);
+    std::unique_ptr<console::Printer> output;
+    if (printer.empty()) {
+      output = std::make_unique<CountingPrinter>(&bytes);
+    } else {
+      output = console::PrinterNamed(printer);
+    }
+    console::Console console(terminal, std::move(output));
     files::PosixFileSystem files;
     table::Table table(kind, files);
     report::State s(console, table, files);
+    if (queue_kib != 0) s.stream.SetQueueBytes(queue_kib * 1024);
     table.SetDeletedHidden(true);
     table::Status status = table.Open("BIG", index);
     if (!status.ok()) {
@@ -104,9 +135,27 @@ void BM_PrintNatural(benchmark::State& s) { PrintRunBench(s, table::IndexKind::k
 void BM_PrintNtx(benchmark::State& s) { PrintRunBench(s, table::IndexKind::kNtx, "BIG"); }
 void BM_PrintNdx(benchmark::State& s) { PrintRunBench(s, table::IndexKind::kNdx, "BIG"); }
 
+void BM_PrintToFile(benchmark::State& s) {
+  PrintRunBench(s, table::IndexKind::kNtx, "", "/tmp/zep-bench-report.txt",
+                static_cast<size_t>(s.range(0)));
+}
+void BM_PrintToPipe(benchmark::State& s) {
+  PrintRunBench(s, table::IndexKind::kNtx, "", "|cat >/dev/null", static_cast<size_t>(s.range(0)));
+}
+
 BENCHMARK(BM_PrintNatural)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrintNtx)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrintNdx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintToFile)
+    ->RangeMultiplier(2)
+    ->Range(64, 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PrintToPipe)
+    ->RangeMultiplier(2)
+    ->Range(64, 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -122,13 +122,24 @@ std::optional<TextConverter> TextConverter::Create(int code_page, std::string_vi
 
 template <bool kMemo>
 void TextConverter::AppendConverted(std::string_view bytes, std::string& out) const {
+  // In pieces of kPiece bytes, each converted into a buffer on the stack and appended: growing
+  // `out` by the longest result of every byte first would fill it with zeros before writing it.
+  // A memo's piece ends after a soft line break's first byte only together with its second.
+  const size_t n = bytes.size();
+  for (size_t start = 0; start < n;) {
+    size_t length = std::min(kPiece, n - start);
+    if (kMemo && start + length < n && bytes[start + length - 1] == '\x8D') ++length;
+    char buffer[kPieceResultBytes];
+    out.append(buffer, ConvertPiece<kMemo>(bytes.substr(start, length), buffer));
+    start += length;
+  }
+}
+
+template <bool kMemo>
+size_t TextConverter::ConvertPiece(std::string_view bytes, char* buffer) const {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  // Room for the longest result of every byte (and a word of slack for the stores below), written
-  // in place, then cut to what was written.
-  const size_t base = out.size();
-  out.resize(base + n * longest_ + 8);
-  char* to = out.data() + base;
+  char* to = buffer;
   // One byte at a time: the soft line break of a memo needs the byte after it.
   auto one = [&](size_t& at) {
     if (kMemo && p[at] == 0x8D && at + 1 < n && p[at + 1] == 0x0A) {
@@ -187,7 +198,7 @@ void TextConverter::AppendConverted(std::string_view bytes, std::string& out) co
     }
   }
   for (; i < n; ++i) one(i);
-  out.resize(static_cast<size_t>(to - out.data()));
+  return static_cast<size_t>(to - buffer);
 }
 
 void TextConverter::Append(std::string_view bytes, std::string& out) const {

@@ -46,9 +46,18 @@ class TextConverter {
     char bytes[15] = {};
   };
 
+  // Text is converted kPiece bytes (one more to keep a soft line break whole) at a time into a
+  // buffer of kPieceResultBytes: the longest result of every byte, and a word of slack for the
+  // eight-byte stores.
+  static constexpr size_t kPiece = 128;
+  static constexpr size_t kPieceResultBytes = (kPiece + 1) * sizeof(Entry::bytes) + 8;
+
   TextConverter() = default;
   template <bool kMemo>
   void AppendConverted(std::string_view bytes, std::string& out) const;
+  // Converts `bytes` (at most kPiece + 1) into `buffer`; returns how many bytes it wrote.
+  template <bool kMemo>
+  size_t ConvertPiece(std::string_view bytes, char* buffer) const;
 
   bool raw_ = true;
   size_t longest_ = 2;  // the longest result of one byte (at least CR LF for a soft line break)

@@ -124,11 +124,12 @@ template <bool kMemo>
 void TextConverter::AppendConverted(std::string_view bytes, std::string& out) const {
   // In pieces of kPiece bytes, each converted into a buffer on the stack and appended: growing
   // `out` by the longest result of every byte first would fill it with zeros before writing it.
-  // A memo's piece ends after a soft line break's first byte only together with its second.
+  // A memo's piece never ends with 0x8D: the byte after it decides whether it begins a soft line
+  // break, so it begins the next piece instead.
   const size_t n = bytes.size();
   for (size_t start = 0; start < n;) {
     size_t length = std::min(kPiece, n - start);
-    if (kMemo && start + length < n && bytes[start + length - 1] == '\x8D') ++length;
+    if (kMemo && start + length < n && bytes[start + length - 1] == '\x8D') --length;
     char buffer[kPieceResultBytes];
     out.append(buffer, ConvertPiece<kMemo>(bytes.substr(start, length), buffer));
     start += length;

@@ -46,16 +46,15 @@ class TextConverter {
     char bytes[15] = {};
   };
 
-  // Text is converted kPiece bytes (one more to keep a soft line break whole) at a time into a
-  // buffer of kPieceResultBytes: the longest result of every byte, and a word of slack for the
-  // eight-byte stores.
+  // Text is converted at most kPiece bytes at a time into a buffer of kPieceResultBytes: the
+  // longest result of every byte, and a word of slack for the eight-byte stores.
   static constexpr size_t kPiece = 128;
-  static constexpr size_t kPieceResultBytes = (kPiece + 1) * sizeof(Entry::bytes) + 8;
+  static constexpr size_t kPieceResultBytes = kPiece * sizeof(Entry::bytes) + 8;
 
   TextConverter() = default;
   template <bool kMemo>
   void AppendConverted(std::string_view bytes, std::string& out) const;
-  // Converts `bytes` (at most kPiece + 1) into `buffer`; returns how many bytes it wrote.
+  // Converts `bytes` (at most kPiece) into `buffer`; returns how many bytes it wrote.
   template <bool kMemo>
   size_t ConvertPiece(std::string_view bytes, char* buffer) const;
 

@@ -171,6 +171,22 @@ TEST(TextConverterTest, LongTextAgreesWithByteByByteConversion) {
             "Stra" + Utf8(U'\u00DF') + "e 12");
 }
 
+// Converts `text` byte by byte, as text and as memo text, and checks the converter agrees.
+void ExpectByteByByte(const TextConverter& c, const std::string& text, int round) {
+  std::string expected, expected_memo;
+  for (char b : text) expected += Convert(c, std::string(1, b));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x8D' && i + 1 < text.size() && text[i + 1] == '\n') {
+      expected_memo += "\r\n";
+      ++i;
+    } else {
+      expected_memo += Convert(c, std::string(1, text[i]));
+    }
+  }
+  ASSERT_EQ(Convert(c, text), expected) << round;
+  ASSERT_EQ(Memo(c, text), expected_memo) << round;
+}
+
 TEST(TextConverterTest, TextsOfEveryLengthAndMixAgreeWithByteByByteConversion) {
   // The byte loops take eight bytes at a time and the last eight again: random texts of every
   // length up to 40, with soft line breaks anywhere, must come out as byte by byte.
@@ -180,19 +196,25 @@ TEST(TextConverterTest, TextsOfEveryLengthAndMixAgreeWithByteByByteConversion) {
   for (int round = 0; round < 3000; ++round) {
     std::string text(random() % 41, ' ');
     for (char& b : text) b = alphabet[random() % sizeof alphabet];
-    std::string expected, expected_memo;
-    for (char b : text) expected += Convert(c, std::string(1, b));
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\x8D' && i + 1 < text.size() && text[i + 1] == '\n') {
-        expected_memo += "\r\n";
-        ++i;
-      } else {
-        expected_memo += Convert(c, std::string(1, text[i]));
-      }
-    }
-    ASSERT_EQ(Convert(c, text), expected) << round;
-    ASSERT_EQ(Memo(c, text), expected_memo) << round;
+    ExpectByteByByte(c, text, round);
   }
+}
+
+TEST(TextConverterTest, LongTextsAgreeWithByteByByteConversionAcrossPieces) {
+  // Long text is converted in pieces: soft line breaks, and runs of 0x8D before a line feed,
+  // placed across every piece boundary up to 400 bytes must come out as byte by byte.
+  TextConverter c = Make(437, "UTF-8");
+  int round = 0;
+  for (size_t at = 100; at < 400; ++at) {
+    for (const std::string mark : {"\x8D\n", "\x8D\x8D\n", "\x8D\x8D\x8D", "\x81\x8D\n"}) {
+      std::string text(420, 'x');
+      text.replace(at, mark.size(), mark);
+      text[at / 3] = '\xC4';
+      ExpectByteByByte(c, text, round++);
+    }
+  }
+  ExpectByteByByte(c, std::string(1000, '\x8D'), round++);
+  ExpectByteByByte(c, std::string(999, '\x8D') + "\n", round);
 }
 
 TEST(TextConverterTest, AppendsWithoutAllocatingWhenThereIsRoom) {

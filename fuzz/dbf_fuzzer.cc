@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("T.DBT", data + dbf_len, size - dbf_len);
   fuzz::WriteFile("T.FPT", data + dbf_len, size - dbf_len);
 
-  table::Table t(table::IndexKind::kNtx, fuzz::Directory());
+  table::Table t(table::IndexKind::kNtx, fuzz::DirectoryForInput());
   t.SetDeletedHidden(!show_deleted);
   table::Status s = t.Open("T", "");
   fuzz::Report("open", s);

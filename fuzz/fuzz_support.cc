@@ -32,6 +32,13 @@ files::MemoryFileSystem& Directory() {
   return directory;
 }
 
+files::MemoryFileSystem& DirectoryForInput() {
+  files::MemoryFileSystem& directory = Directory();
+  directory.opened.clear();
+  directory.replaced.clear();
+  return directory;
+}
+
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   Directory().Put(name, std::string(reinterpret_cast<const char*>(data), size));
 }
@@ -105,7 +112,7 @@ void WriteIndexTable() {
 void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8_t* data,
                size_t size) {
   WriteFile(index_name, data, size);
-  table::Table t(kind, Directory());
+  table::Table t(kind, DirectoryForInput());
   table::Status s = t.Open("T", index_name);
   Report("open", s);
   if (!s.ok()) return;

@@ -13,6 +13,9 @@ namespace fuzz {
 
 // The directory the inputs are put into; the tables are opened from it.
 files::MemoryFileSystem& Directory();
+// The same directory with its record of the names opened and written cleared: for each input's
+// table, as the record would otherwise grow without end over a campaign.
+files::MemoryFileSystem& DirectoryForInput();
 
 // With ZEP_FUZZ_VERBOSE set, the steps of each input and their statuses go to stderr (for
 // looking at one input by hand).

@@ -283,7 +283,10 @@ void CheckPaper(const Run& run, table::IndexKind kind, files::MemoryFileSystem& 
   } else if (!kept.empty() && kept.back() == '\r') {
     kept.remove_suffix(1);
   }
-  if (!StartsWith(reference, kept)) Broken("a cancelled report is not a beginning of the report");
+  // The reference ends with the final CR LF: what was kept before it is shorter.
+  if (kept.size() + 2 > reference.size() || !StartsWith(reference, kept)) {
+    Broken("a cancelled report is not a beginning of the report");
+  }
   if (clean && kept.size() < reference.size() && reference[kept.size()] != '\r') {
     Broken("a cancelled report cut a line");
   }

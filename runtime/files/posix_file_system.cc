@@ -65,7 +65,7 @@ class PosixReadFile : public ReadFile {
     if (map_ == nullptr || offset >= size_) return;
     const uint64_t end = std::min<uint64_t>(size_, offset + length);
     // A cache line at a time; a prefetch instruction does not fault, even on a page gone.
-    for (uint64_t at = offset; at < end; at += 64) __builtin_prefetch(map_ + at);
+    for (uint64_t at = offset & ~uint64_t{63}; at < end; at += 64) __builtin_prefetch(map_ + at);
   }
 
  private:

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <utility>
 
+#include "fuzz/fuzz_support.h"
 #include "report/main_flow.h"
 #include "report/print_run.h"
 #include "report/state.h"
@@ -55,11 +56,6 @@ constexpr std::string_view kSettingsName = "ZEP.MEM";
 [[noreturn]] void Broken(const char* what) {
   std::fprintf(stderr, "flow fuzz: the program broke a promise: %s\n", what);
   std::abort();
-}
-
-bool Verbose() {
-  static const bool verbose = std::getenv("ZEP_FUZZ_VERBOSE") != nullptr;
-  return verbose;
 }
 
 // Reads the input's parts front to back.
@@ -261,7 +257,7 @@ void CheckPaper(const Run& run, table::IndexKind kind, files::MemoryFileSystem& 
   }
   int reference_status = 0;
   const std::string reference = ReferencePaper(run, kind, files, &reference_status);
-  if (Verbose()) {
+  if (fuzz::Verbose()) {
     std::fprintf(stderr, "flow fuzz: paper %zu bytes, reference %zu bytes (status %d)\n",
                  paper.size(), reference.size(), reference_status);
   }
@@ -344,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input.one_byte_queue) run.state.stream.SetQueueBytes(1);
 
   run.RunToEnd([](report::State& s) { report::RunMain(s); });
-  if (Verbose()) {
+  if (fuzz::Verbose()) {
     std::fprintf(stderr, "flow fuzz: status %d \"%s\" abort %d, %ld printer writes\n",
                  run.end.status, run.end.message.c_str(), run.state.ABORT ? 1 : 0, writes);
   }

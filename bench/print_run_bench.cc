@@ -24,15 +24,15 @@
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/memory_terminal.h"
-#include "runtime/console/printer.h"
 #include "runtime/console/program_end.h"
 #include "runtime/files/posix_file_system.h"
+#include "runtime/printing/printer.h"
 #include "runtime/table/table.h"
 
 namespace {
 
 // Takes every byte offered and keeps only their count.
-class CountingPrinter : public console::Printer {
+class CountingPrinter : public printing::Printer {
  public:
   explicit CountingPrinter(size_t* bytes) : bytes_(bytes) {}
   bool Open(int*) override {
@@ -87,16 +87,16 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
     PollingTerminal terminal;
     terminal.keep_snapshots = false;
     if (!printer.empty() && printer[0] != '|') truncate(printer.c_str(), 0);
-    std::unique_ptr<console::Printer> output;
+    std::unique_ptr<printing::Printer> output;
     if (printer.empty()) {
       output = std::make_unique<CountingPrinter>(&bytes);
     } else {
-      output = console::PrinterNamed(printer);
+      output = printing::MakePrinter(printing::ParsePrinterSetting(printer));
     }
-    console::Console console(terminal, std::move(output));
+    console::Console console(terminal);
     files::PosixFileSystem files;
     table::Table table(kind, files);
-    report::State s(console, table, files);
+    report::State s(console, *output, table, files);
     if (queue_kib != 0) s.stream.SetQueueBytes(queue_kib * 1024);
     table.SetDeletedHidden(true);
     table::Status status = table.Open("BIG", index);
@@ -121,7 +121,7 @@ void PrintRunBench(benchmark::State& bench, table::IndexKind kind, const char* i
         return;
       }
     }
-    records += s.RECCNT;
+    records += s.stream.RecordsTaken();
   }
   bench.SetItemsProcessed(records);
   const double iterations = static_cast<double>(bench.iterations());

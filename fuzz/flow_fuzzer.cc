@@ -39,10 +39,10 @@
 #include "runtime/base/text.h"
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/console/program_end.h"
 #include "runtime/files/memory_file_system.h"
+#include "runtime/printing/memory_printer.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/mem_file.h"
 #include "runtime/table/table.h"
@@ -191,15 +191,9 @@ struct Run {
   Run(table::IndexKind kind, files::MemoryFileSystem& files_in,
       std::unique_ptr<console::Terminal> terminal_in)
       : terminal(std::move(terminal_in)),
-        console(*terminal, MakePrinter()),
+        console(*terminal),
         table(kind, files_in),
-        state(console, table, files_in) {}
-
-  std::unique_ptr<console::Printer> MakePrinter() {
-    auto owned = std::make_unique<console::MemoryPrinter>();
-    printer = owned.get();
-    return owned;
-  }
+        state(console, printer_storage, table, files_in) {}
 
   // Runs `step` to the program's end; anything else thrown is a broken promise.
   template <typename Step>
@@ -216,7 +210,8 @@ struct Run {
   }
 
   std::unique_ptr<console::Terminal> terminal;
-  console::MemoryPrinter* printer = nullptr;  // owned by `console`
+  printing::MemoryPrinter printer_storage;
+  printing::MemoryPrinter* printer = &printer_storage;
   console::Console console;
   table::Table table;
   report::State state;
@@ -232,9 +227,10 @@ std::string ReferencePaper(const Run& run, table::IndexKind kind, files::MemoryF
   report::State& s = reference.state;
   s.table.SetDeletedHidden(true);
   const std::string table_name = table::FormFileName(run.state.MDBF, ".DBF");
-  const std::string index_name = base::IsBlank(run.state.MINDEX)
-                                     ? std::string()
-                                     : table::FormFileName(run.state.MINDEX, "." + s.INDEXTYPE);
+  const std::string index_name =
+      base::IsBlank(run.state.MINDEX)
+          ? std::string()
+          : table::FormFileName(run.state.MINDEX, "." + std::string(s.INDEXTYPE()));
   if (!s.table.Open(table_name, index_name).ok()) Broken("the table opened once but not twice");
   s.TOTREC = run.state.TOTREC;
   s.FLDS = run.state.FLDS;
@@ -323,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input.settings_write_fails) files.replace_error = 28;  // no space left on the device
 
   Run run(kind, files, std::make_unique<ScriptedTerminal>(input.keys));
-  console::MemoryPrinter& printer = *run.printer;
+  printing::MemoryPrinter& printer = *run.printer;
   printer.fail_opens = input.failed_opens;
   long writes = 0;
   size_t next = 0;
@@ -336,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return -1;
   };
   run.state.stream.SetTimeout(300);
-  if (input.utf8_printer) run.state.characters.printer_charset = "UTF-8";
+  if (input.utf8_printer) run.state.characters = {std::nullopt, false, "UTF-8"};
   if (input.one_byte_queue) run.state.stream.SetQueueBytes(1);
 
   run.RunToEnd([](report::State& s) { report::RunMain(s); });

@@ -15,8 +15,8 @@
 #include "runtime/console/console.h"
 #include "runtime/console/curses_terminal.h"
 #include "runtime/console/errors.h"
-#include "runtime/console/printer.h"
 #include "runtime/files/posix_file_system.h"
+#include "runtime/printing/printer.h"
 
 namespace programs {
 namespace {
@@ -92,12 +92,13 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
   std::unique_ptr<console::CursesTerminal> terminal;
   try {
     terminal = std::make_unique<console::CursesTerminal>();
-    console::Console console(*terminal, console::PrinterNamed(settings.printer));
+    console::Console console(*terminal);
+    std::unique_ptr<printing::Printer> printer = printing::MakePrinter(settings.printer);
     files::PosixFileSystem files;
     table::Table table(kind, files);
-    report::State state(console, table, files);
+    report::State state(console, *printer, table, files);
     state.stream.SetTimeout(settings.printer_timeout_ms);
-    state.characters = {settings.codepage, settings.printer_charset, settings.printer.empty()};
+    state.characters = settings.characters;
     report::RunMain(state);
   } catch (const console::ProgramEnd& end) {
     Restore(terminal.get());

@@ -29,9 +29,7 @@ std::optional<int> ParsePrinterTimeoutSeconds(std::string_view value) {
 
 bool ReadSettings(const Environment& environment, Settings* settings, std::string* error) {
   auto value = [&environment](const char* name) { return environment(name).value_or(""); };
-  settings->printer = value("ZEP_PRINTER");
-  settings->codepage = value("ZEP_CODEPAGE");
-  settings->printer_charset = value("ZEP_PRINTER_CHARSET");
+  settings->printer = printing::ParsePrinterSetting(value("ZEP_PRINTER"));
 
   const std::string timeout = value("ZEP_PRINTER_TIMEOUT");
   std::optional<int> seconds = ParsePrinterTimeoutSeconds(timeout);
@@ -42,11 +40,12 @@ bool ReadSettings(const Environment& environment, Settings* settings, std::strin
   }
   settings->printer_timeout_ms = *seconds * 1000;
 
-  // The character settings are checked as they will be used, with no table's byte yet.
-  const bool default_spooler = settings->printer.empty();
-  return charset::MakePrinterConverter(settings->codepage, 0, settings->printer_charset,
-                                       default_spooler, error)
-      .has_value();
+  std::optional<charset::CharacterChoice> characters = charset::ParseCharacterSettings(
+      value("ZEP_CODEPAGE"), value("ZEP_PRINTER_CHARSET"),
+      settings->printer.kind == printing::PrinterKind::kSpooler, error);
+  if (!characters) return false;
+  settings->characters = *characters;
+  return true;
 }
 
 }  // namespace programs

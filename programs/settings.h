@@ -1,6 +1,7 @@
 // The program's settings, from the environment: the printer and how long it may be silent, and
-// what the printer receives for table text. All are checked before the terminal is touched, so a
-// setting that cannot be used ends the program with a line on standard error (exit status 2).
+// what the printer receives for table text. All are read and checked once, before the terminal is
+// touched, into one value the rest of the program takes; a setting that cannot be used ends the
+// program with a line on standard error (exit status 2).
 #pragma once
 
 #include <functional>
@@ -8,13 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/charset/printer_charset.h"
+#include "runtime/printing/printer.h"
+
 namespace programs {
 
 struct Settings {
-  std::string printer;          // ZEP_PRINTER; empty: the default spooler
-  int printer_timeout_ms = 0;   // ZEP_PRINTER_TIMEOUT, in milliseconds
-  std::string codepage;         // ZEP_CODEPAGE; empty: unset
-  std::string printer_charset;  // ZEP_PRINTER_CHARSET; empty: unset
+  printing::PrinterChoice printer;      // ZEP_PRINTER
+  int printer_timeout_ms = 0;           // ZEP_PRINTER_TIMEOUT, in milliseconds
+  charset::CharacterChoice characters;  // ZEP_CODEPAGE and ZEP_PRINTER_CHARSET
 };
 
 // The value of an environment variable, or nothing when it is not set.

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "report/field_selection.h"
+#include "report/field_number.h"
 #include "report/print_fields.h"
 #include "report/value_text.h"
 #include "runtime/base/text.h"
@@ -23,15 +23,12 @@ constexpr int kMemoReadStep = 2;
 int CountedLength(State& s, int n) {
   if (n < 1 || n > s.table.FieldCount()) return -1;
   if (int first = s.table.FieldNumber(s.table.FieldName(n)); first >= 1) n = first;
-  return ValueWidth(FieldValueOrStop(s, n, s.PROCNAME, kMemoReadStep), WidthFor::kReportWidth);
+  return ValueWidth(FieldValueOrStop(s, n, s.PROCNAME(), kMemoReadStep), WidthFor::kReportWidth);
 }
 
 }  // namespace
 
-bool CALCWIDTH(State& s) {
-  const TextList& list = (s.list_editor != nullptr && s.list_editor->ARRAYNAME != nullptr)
-                             ? *s.list_editor->ARRAYNAME
-                             : s.FLDNBR;
+bool CALCWIDTH(State& s, const TextList& list) {
   long RPTWIDTH = 0;
   int last = std::min(s.MAXFN, static_cast<int>(list.size()));
   for (int CNT = 1; CNT <= last; ++CNT) {

@@ -5,7 +5,7 @@
 
 namespace report {
 
-// Writes the width of the chosen fields at (16, 18).
-bool CALCWIDTH(State& s);
+// Writes at (16, 18) the width of the fields that the entries of `list` (field numbers) name.
+bool CALCWIDTH(State& s, const TextList& list);
 
 }  // namespace report

@@ -9,41 +9,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "report/value_text.h"
+#include "report/number_text.h"
+#include "runtime/table/binary_fields.h"
 
 namespace report {
 namespace {
 
-constexpr uint32_t kJulianDayOf1970 = 2440588;
-constexpr uint32_t kFirstJulianDay = 1721426;  // 1 January of the year 1
-constexpr uint32_t kLastJulianDay = 5373484;   // 31 December 9999
 constexpr uint32_t kMillisecondsPerDay = 86400000;
-
-// The stored bytes as an unsigned little-endian number (at most 8 bytes).
-uint64_t LittleEndian(std::string_view bytes) {
-  uint64_t v = 0;
-  for (size_t i = bytes.size(); i > 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[i - 1]);
-  return v;
-}
-
-struct CivilDate {
-  int year;
-  int month;
-  int day;
-};
-
-// The Gregorian date `days` days after 1 January 1970 (days may be negative).
-CivilDate FromDays(int64_t days) {
-  const int64_t z = days + 719468;  // days since 1 March of the year 0
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day};
-}
 
 void PutTwoDigits(int value, char* at) {
   at[0] = static_cast<char>('0' + value / 10 % 10);
@@ -90,7 +62,7 @@ void AppendIntegerText(std::string_view stored, std::string& out) {
     out.append(kIntegerTextWidth, '*');
     return;
   }
-  const auto value = static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(stored)));
+  const auto value = static_cast<int32_t>(static_cast<uint32_t>(table::LittleEndianValue(stored)));
   char text[16];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
   AppendNumberText(std::string_view(text, end - text), kIntegerTextWidth, 0, out);
@@ -101,7 +73,7 @@ void AppendCurrencyText(std::string_view stored, std::string& out) {
     out.append(kCurrencyTextWidth, '*');
     return;
   }
-  const uint64_t bits = LittleEndian(stored);
+  const uint64_t bits = table::LittleEndianValue(stored);
   const bool negative = static_cast<int64_t>(bits) < 0;
   const uint64_t magnitude = negative ? ~bits + 1 : bits;  // also right for INT64_MIN
   char text[32];
@@ -117,7 +89,8 @@ void AppendCurrencyText(std::string_view stored, std::string& out) {
 }
 
 void AppendDoubleText(std::string_view stored, int decimals, std::string& out) {
-  const double value = stored.size() == 8 ? std::bit_cast<double>(LittleEndian(stored)) : NAN;
+  const double value =
+      stored.size() == 8 ? std::bit_cast<double>(table::LittleEndianValue(stored)) : NAN;
   if (!std::isfinite(value)) {
     out.append(kDoubleTextWidth, '*');
     return;
@@ -132,14 +105,15 @@ void AppendDateTimeText(std::string_view stored, std::string& out) {
   const bool blank =
       std::all_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\0'; });
   const uint32_t day =
-      stored.size() == 8 ? static_cast<uint32_t>(LittleEndian(stored.substr(0, 4))) : 0;
+      stored.size() == 8 ? static_cast<uint32_t>(table::LittleEndianValue(stored.substr(0, 4))) : 0;
   const uint32_t ms =
-      stored.size() == 8 ? static_cast<uint32_t>(LittleEndian(stored.substr(4))) : 0;
-  if (blank || day < kFirstJulianDay || day > kLastJulianDay || ms >= kMillisecondsPerDay) {
+      stored.size() == 8 ? static_cast<uint32_t>(table::LittleEndianValue(stored.substr(4))) : 0;
+  if (blank || day < table::kFirstJulianDay || day > table::kLastJulianDay ||
+      ms >= kMillisecondsPerDay) {
     out.append("  /  /     :  :  ");
     return;
   }
-  const CivilDate date = FromDays(static_cast<int64_t>(day) - kJulianDayOf1970);
+  const table::CivilDate date = table::CivilDateOfJulianDay(day);
   const uint32_t seconds = ms / 1000;
   char text[kDateTimeTextWidth] = {0, 0, '/', 0, 0, '/', 0, 0, ' ', 0, 0, ':', 0, 0, ':', 0, 0};
   PutTwoDigits(date.month, text);
@@ -151,10 +125,11 @@ void AppendDateTimeText(std::string_view stored, std::string& out) {
   out.append(text, sizeof text);
 }
 
-void AppendVarcharText(std::string_view stored, std::string& out) {
-  const size_t used = std::min(stored.find('\0'), stored.size());
-  out.append(stored.substr(0, used));
-  out.append(stored.size() - used, ' ');
+void AppendVarcharText(std::string_view stored, const charset::TextConverter& converter,
+                       std::string& out) {
+  const std::string_view text = stored.substr(0, stored.find('\0'));
+  converter.Append(text, out);
+  out.append(stored.size() - text.size(), ' ');
 }
 
 }  // namespace report

@@ -1,11 +1,14 @@
 // The printed text of the binary field types of later dialects (Visual FoxPro's I, Y, B, T and V),
 // from the field's stored bytes, with the column width each one takes in the report. Numbers are
 // laid out by AppendNumberText, so they round and overflow like N fields. The appenders write into
-// the caller's buffer and allocate nothing once it has room, as they run for every record.
+// the caller's buffer and allocate nothing once it has room, as they run for every record. The
+// bytes are decoded by runtime/table/binary_fields.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "runtime/charset/text_converter.h"
 
 namespace report {
 
@@ -36,8 +39,9 @@ void AppendDoubleText(std::string_view stored, int decimals, std::string& out);
 // stored bytes that are not 8, as an invalid D date prints like an empty one.
 void AppendDateTimeText(std::string_view stored, std::string& out);
 
-// V: the stored characters up to the first NUL, padded with blanks to the field's length
-// (stored.size(), which is also the width it prints).
-void AppendVarcharText(std::string_view stored, std::string& out);
+// V: the stored characters up to the first NUL, converted, then padded with blanks to the field's
+// length (stored.size(), which is also the width it prints in characters).
+void AppendVarcharText(std::string_view stored, const charset::TextConverter& converter,
+                       std::string& out);
 
 }  // namespace report

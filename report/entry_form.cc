@@ -57,27 +57,27 @@ void EntryForm(State& s) {
   screen.Say(row, col, "Enter File names (without extentions)");
   screen.Say(row + 1, col, Rule(37));
   screen.Say(row + 2, col, "DBF Name .............:");
-  screen.Say(row + 4, col, s.INDEXTYPE + " Name (optional)...:");
+  screen.Say(row + 4, col, std::string(s.INDEXTYPE()) + " Name (optional)...:");
   screen.Say(row + 6, col, "Print ALL Fields (Y/N)?");
   screen.Say(row + 7, col, Rule(37));
 
   s.ADBF = SortedFiles(s, "*.DBF", &s.CNTDBF);
-  s.AINDEX = SortedFiles(s, "*." + s.INDEXTYPE, &s.CNTINDEX);
+  s.AINDEX = SortedFiles(s, "*." + std::string(s.INDEXTYPE()), &s.CNTINDEX);
 
   screen.Say(row, kTableListCol, "DBF files");
   screen.Say(row + 1, kTableListCol, Rule(9));
-  screen.Say(row, kIndexListCol, s.INDEXTYPE + " Indexes");
+  screen.Say(row, kIndexListCol, std::string(s.INDEXTYPE()) + " Indexes");
   screen.Say(row + 1, kIndexListCol, Rule(11));
 
   screen.SetColor("");
-  for (s.CNT = 1; s.CNT <= std::min(s.CNTDBF, kListRows); ++s.CNT) {
-    screen.Say(row + 1 + s.CNT, kTableListCol, s.ADBF[s.CNT - 1]);
+  for (int CNT = 1; CNT <= std::min(s.CNTDBF, kListRows); ++CNT) {
+    screen.Say(row + 1 + CNT, kTableListCol, s.ADBF[CNT - 1]);
   }
-  for (s.CNT = 1; s.CNT <= std::min(s.CNTINDEX, kListRows); ++s.CNT) {
-    screen.Say(row + 1 + s.CNT, kIndexListCol, s.AINDEX[s.CNT - 1]);
+  for (int CNT = 1; CNT <= std::min(s.CNTINDEX, kListRows); ++CNT) {
+    screen.Say(row + 1 + CNT, kIndexListCol, s.AINDEX[CNT - 1]);
   }
 
-  const std::string index_ext = "." + s.INDEXTYPE;
+  const std::string index_ext = "." + std::string(s.INDEXTYPE());
   console::Form form(screen, s.console.keyboard());
   form.Add({row + 2, col + 24, &s.MDBF, "",
             [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }});
@@ -93,9 +93,8 @@ bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT) {
   return CheckFileName(s, MFILE, MEXT, /*check_empty=*/false);
 }
 
-// Passing CHKEMPTY at all, whatever its value, turns the empty check on.
-bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT, bool /*CHKEMPTY*/) {
-  return CheckFileName(s, MFILE, MEXT, /*check_empty=*/true);
+bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT, bool CHKEMPTY) {
+  return CheckFileName(s, MFILE, MEXT, CHKEMPTY);
 }
 
 }  // namespace report

@@ -10,8 +10,8 @@
 namespace report {
 
 void EntryForm(State& s);
-// Validation of a name field: false keeps the operator in the field. With CHKEMPTY passed, an empty
-// name is refused.
+// Validation of a name field: false keeps the operator in the field. With CHKEMPTY, an empty name
+// is refused; without it, an empty name means no file.
 bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT);
 bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT, bool CHKEMPTY);
 

@@ -17,7 +17,8 @@
 #include <string>
 
 #include "report/calc_width.h"
-#include "report/main_flow.h"
+#include "report/endings.h"
+#include "report/field_number.h"
 #include "runtime/base/text.h"
 #include "runtime/console/data_entry.h"
 #include "runtime/console/keys.h"
@@ -89,7 +90,7 @@ int EditEntry(State& s, ListEditor& editor, int SS_PTR, int WINROW) {
     }
     editor.REPAINT = true;
     RET_VAL = ACE_SELECT;
-    keyboard.Queue(std::string(1, static_cast<char>(s.DOWNARROW)));
+    keyboard.Queue(std::string(1, static_cast<char>(key::kDown)));
   }
   // An inserted entry left blank disappears again.
   if (base::IsBlank(list[SS_PTR - 1].value_or("")) && SS_PTR != s.LAST_SS) {
@@ -101,33 +102,6 @@ int EditEntry(State& s, ListEditor& editor, int SS_PTR, int WINROW) {
 }
 
 }  // namespace
-
-double EntryValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  double sign = 1;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    if (text[i] == '-') sign = -1;
-    ++i;
-  }
-  double value = 0;
-  auto digit = [&text](size_t at) {
-    return at < text.size() && text[at] >= '0' && text[at] <= '9';
-  };
-  for (; digit(i); ++i) value = value * 10 + (text[i] - '0');
-  if (i < text.size() && text[i] == '.') {
-    double scale = 0.1;
-    for (++i; digit(i); ++i, scale /= 10) {
-      value += (text[i] - '0') * scale;
-    }
-  }
-  return sign * value;
-}
-
-int EntryFieldNumber(std::string_view text) {
-  double value = EntryValue(text);
-  return value >= 0 && value <= 999999 ? static_cast<int>(value) : 0;
-}
 
 void SelectFields(State& s) {
   console::CellGrid& screen = s.console.grid();
@@ -177,7 +151,7 @@ void SelectFields(State& s) {
       s.FLDS[i - 1] = s.table.FieldName(EntryFieldNumber(*s.FLDNBR[i - 1]));
     }
   }
-  if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
+  if (keyboard.LastKey() == key::kEsc) EXIT2DOS(s);
   if (!s.FLDS[0].has_value()) EXIT2DOS(s);
 }
 
@@ -189,15 +163,6 @@ bool GETLIST(State& s, TextList& ARRAYNAME, int TR, int LC, int BR, int RC) {
   editor.LC = LC;
   editor.BR = BR;
   editor.RC = RC;
-  // The handler and the report width reach the editor through the state while it runs, and not
-  // after: the program may end from inside it.
-  struct EditorScope {
-    State& s;
-    ListEditor* previous;
-    ~EditorScope() { s.list_editor = previous; }
-  } scope{s, s.list_editor};
-  s.list_editor = &editor;
-
   editor.WINDOW3 = screen.SaveScreen(TR, LC, BR, RC);
 
   screen.SetColor("");
@@ -218,8 +183,8 @@ bool GETLIST(State& s, TextList& ARRAYNAME, int TR, int LC, int BR, int RC) {
 
   editor.INITSEL = 1;
   editor.REPAINT = true;
-  console::PickerHandler handler = [&s](int mode, int current, int window_row) {
-    return ACE2(s, mode, current, window_row);
+  console::PickerHandler handler = [&s, &editor](int mode, int current, int window_row) {
+    return ACE2(s, editor, mode, current, window_row);
   };
   while (editor.REPAINT) {
     editor.REPAINT = false;
@@ -232,47 +197,46 @@ bool GETLIST(State& s, TextList& ARRAYNAME, int TR, int LC, int BR, int RC) {
   return true;
 }
 
-int ACE2(State& s, int MODE, int SS_PTR, int WINROW) {
+int ACE2(State& s, ListEditor& editor, int MODE, int SS_PTR, int WINROW) {
   console::Keyboard& keyboard = s.console.keyboard();
   int LKEY = keyboard.LastKey();
   const std::string INITSS = kINITSS;
   int RET_VAL = ACE_CONT;
 
-  ListEditor* editor = s.list_editor;
-  if (editor == nullptr || editor->ARRAYNAME == nullptr) return ACE_CONT;
-  TextList& list = *editor->ARRAYNAME;
+  if (editor.ARRAYNAME == nullptr) return ACE_CONT;
+  TextList& list = *editor.ARRAYNAME;
   if (SS_PTR < 1 || SS_PTR > static_cast<int>(list.size())) return ACE_CONT;
 
   if (MODE == ACE_EXCPTN) {
-    if (LKEY == s.ENTER) {
-      RET_VAL = EditEntry(s, *editor, SS_PTR, WINROW);
-    } else if (LKEY == s.INSERT) {
+    if (LKEY == key::kEnter) {
+      RET_VAL = EditEntry(s, editor, SS_PTR, WINROW);
+    } else if (LKEY == key::kIns) {
       if (SS_PTR <= s.FCNT && s.LAST_SS < static_cast<int>(list.size())) {
         list.insert(list.begin() + (SS_PTR - 1), INITSS);
         list.pop_back();
         ++s.LAST_SS;
-        keyboard.Queue(std::string(1, static_cast<char>(s.ENTER)));
-        editor->REPAINT = true;
+        keyboard.Queue(std::string(1, static_cast<char>(key::kEnter)));
+        editor.REPAINT = true;
         RET_VAL = ACE_SELECT;
       }
-    } else if (LKEY == s.DELETE) {
+    } else if (LKEY == key::kDel) {
       if (!base::IsBlank(list[SS_PTR - 1].value_or(""))) {
         RemoveEntry(s, list, SS_PTR);
-        editor->REPAINT = true;
+        editor.REPAINT = true;
         RET_VAL = ACE_SELECT;
       }
-    } else if (LKEY == key::kF8 || LKEY == s.ESC) {
+    } else if (LKEY == key::kF8 || LKEY == key::kEsc) {
       RET_VAL = ACE_QUIT;
     } else {
       // Any other key opens the entry with that key as its first keystroke.
       std::string keys;
-      keys += static_cast<char>(s.ENTER);
+      keys += static_cast<char>(key::kEnter);
       keys += static_cast<char>(LKEY & 0xFF);
       keyboard.Queue(keys);
     }
   }
 
-  CALCWIDTH(s);
+  CALCWIDTH(s, list);
   return RET_VAL;
 }
 
@@ -280,7 +244,7 @@ bool RJUSTDISP(State& s, std::string& MVARREF) {
   std::string CURVAL = MVARREF;
   MVARREF = RJUST(MVARREF);
   if (MVARREF != CURVAL) {
-    s.console.keyboard().Queue(std::string(1, static_cast<char>(s.ENTER)));
+    s.console.keyboard().Queue(std::string(1, static_cast<char>(key::kEnter)));
     return false;
   }
   return s.NULL_;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "report/main_flow.h"
+#include "report/endings.h"
 #include "report/print_fields.h"
 #include "report/value_text.h"
-#include "runtime/console/report_stream.h"
+#include "runtime/printing/report_stream.h"
 #include "screen/align.h"
 
 namespace report {
@@ -38,7 +38,7 @@ int ColumnWidth(State& s, std::string_view name, int line) {
 }  // namespace
 
 void HEADING(State& s) {
-  console::ReportStream& out = s.stream;
+  printing::ReportStream& out = s.stream;
   if (s.FLDS.empty() || IsEmptyName(s.FLDS[0])) EXIT2DOS(s);
 
   std::string FNAME = *s.FLDS[0];
@@ -48,8 +48,8 @@ void HEADING(State& s) {
   std::string UNDERSCORE(MLEN, '-');
 
   const int count = std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size()));
-  for (s.CNT = 2; s.CNT <= count; ++s.CNT) {
-    const std::optional<std::string>& entry = s.FLDS[s.CNT - 1];
+  for (int CNT = 2; CNT <= count; ++CNT) {
+    const std::optional<std::string>& entry = s.FLDS[CNT - 1];
     if (!entry) continue;
     FNAME = *entry;
     if (s.table.FieldType(FNAME) == 'M') {

@@ -1,14 +1,13 @@
 // The main flow of the report program: start-up, entry form, opening the table, the information
-// panel, the field list and the print run; EXIT2DOS, the one clean way out.
+// panel, the field list and the print run.
 #include "report/main_flow.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "report/endings.h"
 #include "report/entry_form.h"
 #include "report/field_selection.h"
-#include "report/print_fields.h"
 #include "report/print_run.h"
 #include "report/settings_file.h"
 #include "report/version.h"
@@ -37,10 +36,10 @@ void DrawStartScreen(State& s) {
   screen.SetColor("N/W");
   std::string title = "ZEP: VELDROP v" + std::string(kVersionNumber);
   title.resize(57, ' ');
-  screen.Say(0, 0, title + s.COPYRIGHT);
+  screen.Say(0, 0, title + std::string(kCopyright));
   std::string footer = "Esc=Abort  F3=Exit  F8=Next";
   footer += std::string(33, ' ');
-  footer += "(." + s.INDEXTYPE + " index version)";
+  footer += "(." + std::string(s.INDEXTYPE()) + " index version)";
   screen.Say(24, 0, footer);
   screen.SetColor("");
 }
@@ -58,28 +57,18 @@ void RestoreNames(State& s) {
 // again; a damaged file ends the program.
 void OpenTable(State& s) {
   std::string table_name = table::FormFileName(s.MDBF, ".DBF");
-  std::string index_name =
-      base::IsBlank(s.MINDEX) ? std::string() : table::FormFileName(s.MINDEX, "." + s.INDEXTYPE);
+  std::string index_name = base::IsBlank(s.MINDEX)
+                               ? std::string()
+                               : table::FormFileName(s.MINDEX, "." + std::string(s.INDEXTYPE()));
   for (;;) {
     table::Status status = s.table.Open(table_name, index_name);
     if (status.ok()) return;
     if (status.IsCorruption() || status.IsUnsupported()) {
-      FileStop(s, s.PROCNAME, kOpenStep, status);
+      FileStop(s, s.PROCNAME(), kOpenStep, status);
     }
-    console::OpenErrorPrompt(s.console, s.PROCNAME, kOpenStep, status.file(),
+    console::OpenErrorPrompt(s.console, s.PROCNAME(), kOpenStep, status.file(),
                              status.error_number());
   }
-}
-
-// The conversion of the open table's text for the printer: its code page is ZEP_CODEPAGE's, or
-// the one its header names, or 437. The settings were checked at start, so this cannot fail;
-// should it, the bytes go as stored rather than stop the report.
-void MakeConverter(State& s) {
-  std::string error;
-  std::optional<charset::TextConverter> made = charset::MakePrinterConverter(
-      s.characters.codepage, s.table.LanguageDriver(), s.characters.printer_charset,
-      s.characters.default_spooler, &error);
-  s.converter = made ? *made : charset::TextConverter::Raw();
 }
 
 void ShowPanel(State& s) {
@@ -112,10 +101,11 @@ void RunMain(State& s) {
   RestoreNames(s);
 
   EntryForm(s);
-  if (keyboard.LastKey() == s.ESC) EXIT2DOS(s);
+  if (keyboard.LastKey() == console::key::kEsc) EXIT2DOS(s);
 
   OpenTable(s);
-  MakeConverter(s);
+  // The table's text for the printer: from ZEP_CODEPAGE's code page, or the one its header names.
+  s.converter = charset::MakeConverter(s.characters, s.table.LanguageDriver());
   ShowPanel(s);
 
   s.MS_DBF = s.MDBF;
@@ -125,16 +115,6 @@ void RunMain(State& s) {
 
   SelectFields(s);  // ends the program itself after Esc, or when no field was chosen
   PrintRun(s);
-}
-
-void EXIT2DOS(State& s) {
-  console::CellGrid& screen = s.console.grid();
-  s.table.Close();
-  screen.SetColor("");
-  screen.SetCursorVisible(true);
-  screen.Clear();
-  s.console.Refresh();
-  throw console::ProgramEnd{0, ""};
 }
 
 }  // namespace report

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "report/endings.h"
 #include "runtime/base/text.h"
 #include "runtime/console/errors.h"
 
@@ -25,27 +26,6 @@ table::Value FieldValueOrStop(State& s, int number, std::string_view procedure, 
   table::Status status = s.table.GetValue(number, &value);
   if (!status.ok()) FileStop(s, procedure, line, status);
   return value;
-}
-
-void FileStop(State& s, std::string_view procedure, int line, const table::Status& status) {
-  s.stream.AbandonRecord();
-  s.stream.Flush();
-  const std::string details = status.file() + ": " + status.what();
-  if (status.IsUnsupported()) {
-    console::UnsupportedFileStop(s.console, procedure, line, status.file(), details);
-  }
-  console::CorruptFileStop(s.console, procedure, line, status.file(), details);
-}
-
-void StopForDamage(State& s, std::string_view procedure, int line) {
-  const std::vector<table::Damage>& damage = s.table.damage();
-  if (damage.empty()) return;
-  std::string details;
-  for (const table::Damage& d : damage) {
-    if (!details.empty()) details += '\n';
-    details += table::DescribeDamage(d);
-  }
-  console::CorruptFileStop(s.console, procedure, line, damage.front().file, details);
 }
 
 }  // namespace report

@@ -1,5 +1,6 @@
-// Field look-ups shared by the heading and the print run: a name that names no field, or a file
-// that turns out damaged while a value is read, ends the program with an error line.
+// Field look-ups shared by the report width, the heading and the print run: a name that names no
+// field, or a file that turns out damaged while a value is read, ends the program with an error
+// line.
 #pragma once
 
 #include <string_view>
@@ -17,15 +18,5 @@ int FieldNumberOrStop(State& s, std::string_view name, std::string_view procedur
 
 // The value of field `number` in the current record.
 table::Value FieldValueOrStop(State& s, int number, std::string_view procedure, int line);
-
-// The error stop for a file whose structure turned out damaged (or unsupported), with what is
-// wrong on standard error: the record lines queued whole go to the printer first (the one being
-// queued does not), so the paper holds a true beginning of the report.
-[[noreturn]] void FileStop(State& s, std::string_view procedure, int line,
-                           const table::Status& status);
-
-// After the report: when records or memos were passed over for damage, the error stop naming the
-// first damaged file met, with what was passed over and why on standard error.
-void StopForDamage(State& s, std::string_view procedure, int line);
 
 }  // namespace report

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "report/endings.h"
 #include "report/heading.h"
-#include "report/main_flow.h"
 #include "report/print_fields.h"
 #include "report/value_text.h"
 #include "runtime/base/text.h"
 #include "runtime/console/errors.h"
+#include "runtime/console/keys.h"
 #include "screen/popmsg.h"
 
 namespace report {
@@ -40,7 +41,7 @@ std::vector<Column> ResolveColumns(State& s) {
     Column column{0, nullptr};
     if (cnt == 1 || !IsEmptyName(entry)) {
       int line = cnt == 1 ? kFirstValueLine : kValueLine;
-      column.number = FieldNumberOrStop(s, *entry, s.PROCNAME, line);
+      column.number = FieldNumberOrStop(s, *entry, s.PROCNAME(), line);
       const table::Field& field = s.table.fields()[column.number - 1];
       if (field.type != 'M') column.field = &field;
     }
@@ -53,15 +54,15 @@ std::vector<Column> ResolveColumns(State& s) {
 // field after the first entry starts a new line, and the fields after it continue there. The
 // text between line starts is gathered in `segment` and handed on in one piece.
 void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment) {
-  console::ReportStream& out = s.stream;
-  const console::OutputTag first{s.PROCNAME, kFirstValueLine};
-  const console::OutputTag value_tag{s.PROCNAME, kValueLine};
-  const console::OutputTag memo_tag{s.PROCNAME, kMemoLine};
+  printing::ReportStream& out = s.stream;
+  const printing::OutputTag first{s.PROCNAME(), kFirstValueLine};
+  const printing::OutputTag value_tag{s.PROCNAME(), kValueLine};
+  const printing::OutputTag memo_tag{s.PROCNAME(), kMemoLine};
 
   // A field that is not a memo is read as stored; a memo through its memo file.
   auto value = [&s](const Column& column, int line) {
     return column.field != nullptr ? s.table.StoredValue(*column.field)
-                                   : FieldValueOrStop(s, column.number, s.PROCNAME, line);
+                                   : FieldValueOrStop(s, column.number, s.PROCNAME(), line);
   };
   // The line start and the first value come from one statement: handed on together.
   segment.assign("\r\n");
@@ -75,7 +76,7 @@ void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segm
       out.Append(segment, value_tag);
       segment.clear();
       out.NewLine(memo_tag);
-      std::string_view text = FieldValueOrStop(s, column.number, s.PROCNAME, kMemoLine).text;
+      std::string_view text = FieldValueOrStop(s, column.number, s.PROCNAME(), kMemoLine).text;
       if (s.converter.raw()) {
         out.Append(text, memo_tag);  // as stored, without a copy of its own
       } else {
@@ -106,9 +107,9 @@ void ShowPercentage(State& s) {
 bool SendAndCheck(State& s, bool all) {
   bool checked = false;
   for (;;) {
-    console::ReportStream::Sent sent = all ? s.stream.SendAll(true) : s.stream.SendSome();
+    printing::ReportStream::Sent sent = all ? s.stream.SendAll(true) : s.stream.SendSome();
     ShowPercentage(s);
-    if (sent == console::ReportStream::Sent::kEnough) break;
+    if (sent == printing::ReportStream::Sent::kEnough) break;
     checked = true;
     if (CHECKABORT(s)) return true;
   }
@@ -119,7 +120,7 @@ bool SendAndCheck(State& s, bool all) {
 }  // namespace
 
 void PrintRun(State& s) {
-  console::ReportStream& out = s.stream;
+  printing::ReportStream& out = s.stream;
   s.console.grid().Say(19, 0, "PRINTING... (Press ESC to Abort)");
   s.console.Refresh();
   out.SetConsole(false);
@@ -128,7 +129,6 @@ void PrintRun(State& s) {
   HEADING(s);
 
   s.LASTPCT = 0;
-  s.RECCNT = 0;
   const std::vector<Column> columns = ResolveColumns(s);
   std::string segment;
   segment.reserve(1024);
@@ -137,14 +137,13 @@ void PrintRun(State& s) {
     PrintRecord(s, columns, segment);
     out.EndRecord();
     table::Status status = s.table.Skip();
-    if (!status.ok()) FileStop(s, s.PROCNAME, kSkipLine, status);
-    ++s.RECCNT;
+    if (!status.ok()) FileStop(s, s.PROCNAME(), kSkipLine, status);
     s.ABORT = SendAndCheck(s, /*all=*/false);
   }
 
   // A cancelled report keeps the heading, the lines the printer has begun, and its last line end.
   if (s.ABORT) out.DropUnbegunRecords();
-  out.NewLine({s.PROCNAME, kFinalLine});
+  out.NewLine({s.PROCNAME(), kFinalLine});
   // The last lines drain at the printer's pace, and the operator may still cancel meanwhile.
   if (!s.ABORT && SendAndCheck(s, /*all=*/true)) {
     s.ABORT = true;
@@ -152,9 +151,9 @@ void PrintRun(State& s) {
   }
   out.Flush();
   ShowPercentage(s);
-  if (!out.Finish()) console::ErrorStop(s.console, s.PROCNAME, kFinalLine, "printer error");
+  if (!out.Finish()) console::ErrorStop(s.console, s.PROCNAME(), kFinalLine, "printer error");
   // The report is whole but for what could not be read: it must not pass for a clean one.
-  StopForDamage(s, s.PROCNAME, kFinalLine);
+  StopForDamage(s, s.PROCNAME(), kFinalLine);
   out.SetPrinter(false);
   out.SetConsole(true);
   EXIT2DOS(s);
@@ -162,14 +161,10 @@ void PrintRun(State& s) {
 
 bool CHECKABORT(State& s) {
   int key = s.console.keyboard().TakeRaw();
-  if (key != s.ESC) return false;
-  s.MTEXT = "Are you sure you want to CANCEL this report? (Y/N)";
-  s.POPKEY = POPMSG(s.console, s.MTEXT, std::string("YN"), 21).value_or(0);
-  return base::AsciiUpper(static_cast<char>(s.POPKEY & 0xFF)) == 'Y';
-}
-
-void PrinterNotReady(State& s, const console::OutputTag& refused_first) {
-  console::RetryPrompt(s.console, refused_first.procedure, refused_first.line, "printer not ready");
+  if (key != console::key::kEsc) return false;
+  const std::string MTEXT = "Are you sure you want to CANCEL this report? (Y/N)";
+  const int POPKEY = POPMSG(s.console, MTEXT, std::string("YN"), 21).value_or(0);
+  return base::AsciiUpper(static_cast<char>(POPKEY & 0xFF)) == 'Y';
 }
 
 }  // namespace report

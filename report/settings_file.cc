@@ -31,7 +31,7 @@ void RestoreSettings(State& s) {
   if (!name) return;
   std::unique_ptr<files::ReadFile> file;
   while (int error = s.files.Open(*name, &file)) {
-    console::OpenErrorPrompt(s.console, s.PROCNAME, kRestoreStep, *name, error);
+    console::OpenErrorPrompt(s.console, s.PROCNAME(), kRestoreStep, *name, error);
   }
   uint64_t at = 0;
   table::mem::ReadRecords(
@@ -58,7 +58,7 @@ void SaveSettings(State& s) {
     std::string name = s.files.Find(kFileName).value_or(std::string(kFileName));
     int error = s.files.Replace(name, bytes);
     if (error == 0) return;
-    console::OpenErrorPrompt(s.console, s.PROCNAME, kSaveStep, name, error);
+    console::OpenErrorPrompt(s.console, s.PROCNAME(), kSaveStep, name, error);
   }
 }
 

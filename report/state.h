@@ -1,6 +1,6 @@
-// The program-state record that every procedure of the report program shares. The names are the
-// program's own, so they stay upper case. A stage reads what earlier stages left here and writes
-// its own results here; every value lives until the program ends.
+// The program-state record that every procedure of the report program shares: what the program
+// remembers from one stage to the next (the form's answers, the field list, the totals), and the
+// services the stages work with. The names are the program's own, so they stay upper case.
 //
 // One spelling differs from the program's: its true result NULL is NULL_ here, since NULL is taken
 // by the language.
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/charset/printer_charset.h"
 #include "runtime/charset/text_converter.h"
 #include "runtime/console/console.h"
-#include "runtime/console/keys.h"
-#include "runtime/console/report_stream.h"
 #include "runtime/files/file_system.h"
+#include "runtime/printing/report_stream.h"
 #include "runtime/table/table.h"
 
 namespace report {
@@ -23,46 +23,35 @@ namespace report {
 // A one-based list of a fixed number of entries, each either unset or a text. Entry i is [i - 1].
 using TextList = std::vector<std::optional<std::string>>;
 
-struct ListEditor;
-
-// What decides how table text reaches the printer: the ZEP_CODEPAGE and ZEP_PRINTER_CHARSET
-// values ("" when unset), and whether the printer is the default spooler.
-struct CharacterSettings {
-  std::string codepage;
-  std::string printer_charset;
-  bool default_spooler = false;
-};
+// The 23-character copyright notice of the title line.
+inline constexpr std::string_view kCopyright = "(c) 2026 ZEP developers";
+static_assert(kCopyright.size() == 23);
 
 struct State {
-  // The constants below are set here, once, for the index kind of `table`.
-  State(console::Console& console_in, table::Table& table_in, files::FileSystem& files_in);
+  // The report goes to `printer`, through the stream, whose printer prompt is the print run's.
+  State(console::Console& console_in, printing::Printer& printer, table::Table& table_in,
+        files::FileSystem& files_in);
 
   console::Console& console;
   table::Table& table;
-  files::FileSystem& files;           // the current directory
-  console::ReportStream stream;       // the report's output; its printer prompt is the print run's
-  ListEditor* list_editor = nullptr;  // the field-number editor while GETLIST runs
-  CharacterSettings characters;       // as the program was started
-  // Table text into the printer's character set, made for the open table (raw until then).
+  files::FileSystem& files;       // the current directory
+  printing::ReportStream stream;  // the report's output
+  // What the settings chose for table text on paper, and the converter made from it for the
+  // open table (raw until then).
+  charset::CharacterChoice characters;
   charset::TextConverter converter = charset::TextConverter::Raw();
 
-  // --- constants, set once at start
-  std::string COPYRIGHT;  // 23 characters
-  std::string INDEXTYPE;  // "NTX" (zep) or "NDX" (zepi)
+  // --- what the index kind of the table engine decides
+  // "NTX" (zep) or "NDX" (zepi).
+  std::string_view INDEXTYPE() const { return table::IndexExtension(table.index_kind()); }
   // The main procedure's name in run-time prompts: "ZEP" or "ZEPI".
-  std::string PROCNAME;
-  bool NULL_ = true;  // the true result of procedures without a meaningful one
-  bool ABORT = false;
+  std::string_view PROCNAME() const;
 
-  // --- the key codes the field selection reads
-  int DELETE = console::key::kDel;
-  int ENTER = console::key::kEnter;
-  int ESC = console::key::kEsc;
-  int INSERT = console::key::kIns;
-  int DOWNARROW = console::key::kDown;
+  static constexpr bool NULL_ = true;  // the true result of procedures without a meaningful one
+  bool ABORT = false;                  // the operator cancelled the report
 
   // --- entry and table state
-  std::string MDBF;                      // table name as entered, 8 characters, blank-padded
+  std::string MDBF;                      // table name as entered, blank-padded
   std::string MINDEX;                    // index name as entered; all blanks: no index
   std::string MALL;                      // "Y" all fields, "N" select fields
   std::string MS_DBF, MS_INDEX, MS_ALL;  // the remembered copies of the settings file
@@ -73,7 +62,6 @@ struct State {
   int CNTINDEX = 0;
   std::vector<std::string> AINDEX;
   long TOTREC = 0;
-  int CNT = 0;
 
   // --- field list
   int MAXFN = 50;
@@ -83,12 +71,9 @@ struct State {
   int LAST_SS = 0;
   int FLDCNT = 0;
 
-  // --- print run
+  // --- print run: the percentage last drawn and the one the printer has reached
   int LASTPCT = 0;
-  long RECCNT = 0;
   int CURPCT = 0;
-  std::string MTEXT;
-  int POPKEY = 0;
 };
 
 // The main procedure's name of the program for `kind`: "ZEP" (NTX indexes) or "ZEPI" (NDX).

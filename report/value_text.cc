@@ -1,10 +1,11 @@
-// The value text of each field type. Numbers are laid out from their stored digits, never through
-// a binary floating-point value, so that the rounding is the decimal one the operator expects.
+// The value text of each field type: numbers (number_text.h), dates, logicals, memos and the
+// binary types of later dialects (dialect_value_text.h).
 #include "report/value_text.h"
 
 #include <algorithm>
 
 #include "report/dialect_value_text.h"
+#include "report/number_text.h"
 
 namespace report {
 namespace {
@@ -22,113 +23,7 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// True when `stored` already reads as the number's printed text: `width` characters, blanks,
-// an optional "-" before a value that is not zero, an integer part without leading zeros (a
-// lone "0" allowed), and exactly `decimals` decimals (no point when there are none). Tables keep
-// their numbers this way, so most values are printed as they are stored.
-bool IsLaidOut(std::string_view stored, size_t width, size_t decimals) {
-  const size_t n = stored.size();
-  if (n != width || n == 0) return false;
-  size_t i = 0;
-  while (i < n && stored[i] == ' ') ++i;
-  const bool minus = i < n && stored[i] == '-';
-  if (minus) ++i;
-  const size_t int_begin = i;
-  bool nonzero = false;
-  while (i < n && IsDigit(stored[i])) nonzero |= stored[i++] != '0';
-  const size_t int_len = i - int_begin;
-  if (int_len == 0 || (stored[int_begin] == '0' && int_len > 1)) return false;
-  if (decimals > 0) {
-    if (i >= n || stored[i] != '.' || n - i - 1 != decimals) return false;
-    for (++i; i < n; ++i) {
-      if (!IsDigit(stored[i])) return false;
-      nonzero |= stored[i] != '0';
-    }
-  }
-  return i == n && (!minus || nonzero);
-}
-
 }  // namespace
-
-void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out) {
-  const size_t width = length > 0 ? static_cast<size_t>(length) : 0;
-  const size_t d = decimals > 0 ? static_cast<size_t>(decimals) : 0;
-  if (IsLaidOut(stored, width, d)) {
-    out.append(stored);
-    return;
-  }
-  // All asterisks: what was stored did not fit the field, and its value is not known.
-  if (!stored.empty() && stored.find_first_not_of('*') == std::string_view::npos) {
-    out.append(width, '*');
-    return;
-  }
-
-  // As much of a decimal number as the text starts with: blanks (NULs count as blanks), a sign,
-  // digits, a point, digits.
-  size_t i = 0;
-  const size_t n = stored.size();
-  while (i < n && (stored[i] == ' ' || stored[i] == '\0')) ++i;
-  bool minus = false;
-  if (i < n && (stored[i] == '-' || stored[i] == '+')) minus = stored[i++] == '-';
-  size_t int_begin = i;
-  while (i < n && IsDigit(stored[i])) ++i;
-  size_t int_end = i;
-  size_t frac_begin = i, frac_end = i;
-  if (i < n && stored[i] == '.') {
-    frac_begin = frac_end = ++i;
-    while (frac_end < n && IsDigit(stored[frac_end])) ++frac_end;
-  }
-  while (int_begin < int_end && stored[int_begin] == '0') ++int_begin;
-  const size_t int_len = int_end - int_begin;
-  const size_t frac_len = frac_end - frac_begin;
-  auto frac_digit = [&](size_t k) { return k < frac_len ? stored[frac_begin + k] : '0'; };
-
-  // Half away from zero: the magnitude goes up when the first dropped digit is 5 or more.
-  const bool round_up = d < frac_len && stored[frac_begin + d] >= '5';
-  bool all_nines = true, all_zeros = true;
-  for (size_t k = int_begin; k < int_end; ++k) {
-    all_nines &= stored[k] == '9';
-    all_zeros &= stored[k] == '0';
-  }
-  for (size_t k = 0; k < d && (all_nines || all_zeros); ++k) {
-    all_nines &= frac_digit(k) == '9';
-    all_zeros &= frac_digit(k) == '0';
-  }
-  const bool carry_out = round_up && all_nines;
-  const bool negative = minus && !(all_zeros && !round_up);
-  const size_t int_out_len = std::max<size_t>(int_len + (carry_out ? 1 : 0), 1);
-  const size_t total = (negative ? 1 : 0) + int_out_len + (d > 0 ? d + 1 : 0);
-  if (total > width) {
-    out.append(width, '*');
-    return;
-  }
-
-  // Written from the right, so that the carry of the rounding runs the natural way.
-  const size_t base = out.size();
-  out.append(width, ' ');
-  char* p = out.data() + base + width;
-  bool carry = round_up;
-  auto put = [&](char digit) {
-    if (carry) {
-      if (digit == '9') {
-        digit = '0';
-      } else {
-        ++digit;
-        carry = false;
-      }
-    }
-    *--p = digit;
-  };
-  for (size_t k = d; k > 0; --k) put(frac_digit(k - 1));
-  if (d > 0) *--p = '.';
-  for (size_t k = int_end; k > int_begin; --k) put(stored[k - 1]);
-  if (carry) {
-    *--p = '1';
-  } else if (int_len == 0) {
-    *--p = '0';
-  }
-  if (negative) *--p = '-';
-}
 
 void AppendDateText(std::string_view stored, std::string& out) {
   bool valid = stored.size() >= 8 && std::all_of(stored.begin(), stored.begin() + 8, IsDigit);
@@ -182,13 +77,9 @@ void AppendValueText(const table::Value& value, const charset::TextConverter& co
     case 'T':
       AppendDateTimeText(value.text, out);
       break;
-    case 'V': {
-      // Its characters up to the first NUL, converted, then blanks to the field's length.
-      const std::string_view text = value.text.substr(0, value.text.find('\0'));
-      converter.Append(text, out);
-      out.append(value.text.size() - text.size(), ' ');
+    case 'V':
+      AppendVarcharText(value.text, converter, out);
       break;
-    }
     default:  // C: the bytes as stored
       converter.Append(value.text, out);
       break;

@@ -23,14 +23,6 @@ void AppendValueText(const table::Value& value, const charset::TextConverter& co
 // The same, with the bytes as stored.
 void AppendValueText(const table::Value& value, std::string& out);
 
-// The stored text of a number laid out in `length` characters with `decimals` decimals: rounded
-// half away from zero on the stored decimal digits, "-" for a negative value, "0" for a zero
-// integer part, right-aligned; `length` asterisks when it does not fit, and when the stored text
-// is all asterisks (a value that did not fit when it was stored). A blank text is 0 (NULs count
-// as blanks), and a text that is not a number counts for as much of one as it starts with (0
-// when none).
-void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out);
-
 // The stored YYYYMMDD date as MM/DD/YY; "  /  /  " for an empty or invalid date.
 void AppendDateText(std::string_view stored, std::string& out);
 

@@ -1,45 +1,35 @@
 // SHADOWBOX and ATT: a blanked box with a drop shadow over the screen, and the attribute fill that
-// shades the shadow straight in the cell store.
+// shades the shadow in the cell store.
 #include "screen/shadowbox.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "runtime/console/cell_grid.h"
 
 namespace {
 
-// The fill itself: bounds are compared as unsigned 16-bit numbers (so a negative coordinate counts
-// as a very large one), then cut to the screen; one pass over the cells, no screen call per cell.
+// Bounds are compared as unsigned 16-bit numbers (so a negative coordinate counts as a very large
+// one); the grid cuts what remains to the screen.
 void Fill(console::CellGrid& screen, int top, int left, int bottom, int right, int attribute,
-          const uint8_t* ch) {
+          std::optional<uint8_t> ch) {
   uint16_t t = static_cast<uint16_t>(top), b = static_cast<uint16_t>(bottom);
   uint16_t l = static_cast<uint16_t>(left), r = static_cast<uint16_t>(right);
   if (t > b || l > r) return;
-  int last_row = std::min<int>(b, console::kRows - 1);
-  int last_col = std::min<int>(r, console::kCols - 1);
-  uint8_t attr = static_cast<uint8_t>(attribute & 0xFF);
-  auto& cells = screen.cells();
-  for (int row = t; row <= last_row; ++row) {
-    console::Cell* cell = cells.data() + row * console::kCols;
-    for (int col = l; col <= last_col; ++col) {
-      if (ch != nullptr) cell[col].ch = *ch;
-      cell[col].attr = attr;
-    }
-  }
+  screen.Fill(t, l, b, r, static_cast<uint8_t>(attribute & 0xFF), ch);
 }
 
 }  // namespace
 
 void ATT(console::CellGrid& screen, int top, int left, int bottom, int right, int attribute) {
-  Fill(screen, top, left, bottom, right, attribute, nullptr);
+  Fill(screen, top, left, bottom, right, attribute, std::nullopt);
 }
 
 void ATT(console::CellGrid& screen, int top, int left, int bottom, int right, int attribute,
          std::string_view text) {
   // The empty text writes character code 0.
   uint8_t ch = text.empty() ? 0 : static_cast<uint8_t>(text.front());
-  Fill(screen, top, left, bottom, right, attribute, &ch);
+  Fill(screen, top, left, bottom, right, attribute, ch);
 }
 
 std::string SHADOWBOX(console::CellGrid& screen, int t, int l, int b, int r, int n, int c,

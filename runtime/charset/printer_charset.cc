@@ -2,6 +2,8 @@
 #include "runtime/charset/printer_charset.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "runtime/charset/code_page.h"
 #include "runtime/charset/setting_text.h"
@@ -45,14 +47,13 @@ int TableCodePage(std::optional<int> setting, uint8_t language_driver) {
   return recorded != 0 ? recorded : 437;
 }
 
-std::optional<TextConverter> MakePrinterConverter(std::string_view codepage_value,
-                                                  uint8_t language_driver,
-                                                  std::string_view charset_value,
-                                                  bool default_spooler, std::string* error) {
-  std::optional<int> setting;
+std::optional<CharacterChoice> ParseCharacterSettings(std::string_view codepage_value,
+                                                      std::string_view charset_value,
+                                                      bool default_spooler, std::string* error) {
+  CharacterChoice choice;
   if (!TrimBlanks(codepage_value).empty()) {
-    setting = ParseCodePageSetting(codepage_value);
-    if (!setting) {
+    choice.code_page = ParseCodePageSetting(codepage_value);
+    if (!choice.code_page) {
       *error = "ZEP_CODEPAGE: " + Quoted(TrimBlanks(codepage_value)) +
                " is not a code page this program knows (" + CodePageList() + ")";
       return std::nullopt;
@@ -63,12 +64,34 @@ std::optional<TextConverter> MakePrinterConverter(std::string_view codepage_valu
     *error = printer.error;
     return std::nullopt;
   }
-  if (printer.raw) return TextConverter::Raw();
-  std::optional<TextConverter> converter =
-      TextConverter::Create(TableCodePage(setting, language_driver), printer.charset, error);
-  // Without a value the set is the default spooler's UTF-8, and the message names no setting.
-  if (!converter && !TrimBlanks(charset_value).empty()) *error = "ZEP_PRINTER_CHARSET: " + *error;
-  return converter;
+  if (printer.raw) return choice;
+  choice.raw = false;
+  choice.charset = printer.charset;
+  // ZEP_CODEPAGE's code page, or any that a table's header may name (iconv knows them all, so
+  // the first one refused is the set's fault).
+  std::vector<int> code_pages;
+  if (choice.code_page) {
+    code_pages.push_back(*choice.code_page);
+  } else {
+    code_pages.assign(std::begin(kCodePages), std::end(kCodePages));
+  }
+  for (int code_page : code_pages) {
+    if (!TextConverter::Create(code_page, choice.charset, error)) {
+      // Without a value the set is the default spooler's UTF-8, and the message names no setting.
+      if (!TrimBlanks(charset_value).empty()) *error = "ZEP_PRINTER_CHARSET: " + *error;
+      return std::nullopt;
+    }
+  }
+  return choice;
+}
+
+TextConverter MakeConverter(const CharacterChoice& choice, uint8_t language_driver) {
+  if (choice.raw) return TextConverter::Raw();
+  std::string error;
+  // ParseCharacterSettings made a converter of this set from every code page a table may have.
+  return TextConverter::Create(TableCodePage(choice.code_page, language_driver), choice.charset,
+                               &error)
+      .value();
 }
 
 }  // namespace charset

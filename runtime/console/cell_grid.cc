@@ -166,6 +166,44 @@ void CellGrid::Frame(int top, int left, int bottom, int right, FrameStyle style)
   put(bottom, left, chars[6]);
 }
 
+void CellGrid::Fill(int top, int left, int bottom, int right, uint8_t attr,
+                    std::optional<uint8_t> ch) {
+  int t = std::max(top, 0), b = std::min(bottom, kRows - 1);
+  int l = std::max(left, 0), r = std::min(right, kCols - 1);
+  for (int row = t; row <= b; ++row) {
+    for (int col = l; col <= r; ++col) {
+      Cell& cell = cells_[row * kCols + col];
+      if (ch) cell.ch = *ch;
+      cell.attr = attr;
+    }
+  }
+}
+
+void CellGrid::Teletype(std::string_view text) {
+  const Cell blank{' ', colour_.standard};
+  auto line_feed = [&] {
+    if (row_ < kRows - 1) {
+      ++row_;
+      return;
+    }
+    std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - kCols, cells_.end(), blank);
+  };
+  for (char c : text) {
+    if (c == '\r') {
+      col_ = 0;
+    } else if (c == '\n') {
+      line_feed();
+    } else {
+      cells_[row_ * kCols + col_] = Cell{static_cast<uint8_t>(c), colour_.standard};
+      if (++col_ == kCols) {
+        col_ = 0;
+        line_feed();
+      }
+    }
+  }
+}
+
 // The image covers the part of the rectangle that lies on the screen, row by row; for a rectangle
 // on the screen that is every cell of it. Saving and restoring cut the rectangle alike, so an
 // image saved from a rectangle comes back to the same cells.

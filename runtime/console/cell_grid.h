@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,13 @@ class CellGrid {
   void Blank(int top, int left, int bottom, int right);
   // Draws the frame on the rectangle's outer cells only.
   void Frame(int top, int left, int bottom, int right, FrameStyle style);
+  // Sets the attribute of the rectangle's cells (and their character, when `ch` is given),
+  // leaving the rest as it is: how a shadow shades what lies under it.
+  void Fill(int top, int left, int bottom, int right, uint8_t attr,
+            std::optional<uint8_t> ch = std::nullopt);
+  // Writes `text` at the cursor as a teletype would, in the standard colour: CR goes to column 0,
+  // LF to the next row, a full row wraps, and below the last row the screen scrolls up a row.
+  void Teletype(std::string_view text);
 
   // Saved image of a rectangle: two bytes a cell (character, attribute), row by row. A rectangle
   // reaching outside the screen is cut to the screen by both calls alike; RestScreen writes no
@@ -67,8 +75,7 @@ class CellGrid {
   void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
   bool CursorVisible() const { return cursor_visible_; }
 
-  // --- direct cell access (the video memory)
-  std::array<Cell, kRows * kCols>& cells() { return cells_; }
+  // --- what the store holds, for the terminals that show it
   const std::array<Cell, kRows * kCols>& cells() const { return cells_; }
   const Cell& At(int row, int col) const { return cells_[row * kCols + col]; }
 

@@ -51,12 +51,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  std::optional<charset::TextConverter> converter =
-      charset::MakePrinterConverter(code_page, t.LanguageDriver(), "UTF-8", false, &error);
-  if (!converter) {
+  std::optional<charset::CharacterChoice> choice =
+      charset::ParseCharacterSettings(code_page, "UTF-8", false, &error);
+  if (!choice) {
     std::fprintf(stderr, "charset_dump: %s\n", error.c_str());
     return 2;
   }
+  const charset::TextConverter converter = charset::MakeConverter(*choice, t.LanguageDriver());
   std::printf("codepage %d\n",
               charset::TableCodePage(charset::ParseCodePageSetting(code_page), t.LanguageDriver()));
   std::string line;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
       s = t.GetValue(n, &v);
       if (!s.ok()) return 2;
       line.clear();
-      report::AppendValueText(v, *converter, line);
+      report::AppendValueText(v, converter, line);
       std::putchar('\t');
       PutEscaped(line);
     }

@@ -41,7 +41,7 @@ class CalcWidthTest : public ::testing::Test {
     run_.state.MAXFN = 50;
     run_.state.FLDNBR.assign(50, std::nullopt);
     for (size_t i = 0; i < entries.size(); ++i) run_.state.FLDNBR[i] = entries[i];
-    EXPECT_TRUE(CALCWIDTH(run_.state));
+    EXPECT_TRUE(CALCWIDTH(run_.state, run_.state.FLDNBR));
     return run_.console->grid().RowText(16).substr(18, 10);
   }
   static std::string Nbr(int n) {

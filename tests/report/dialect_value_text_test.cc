@@ -181,8 +181,8 @@ TEST(DialectValueTextTest, Varchar) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    const std::string printed =
-        Printed([&](std::string& out) { AppendVarcharText(c.stored, out); });
+    const std::string printed = Printed(
+        [&](std::string& out) { AppendVarcharText(c.stored, charset::TextConverter::Raw(), out); });
     EXPECT_EQ(printed, c.printed);
     EXPECT_EQ(printed.size(), c.stored.size());
   }

@@ -11,9 +11,9 @@
 #include "report/state.h"
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/files/memory_file_system.h"
+#include "runtime/printing/memory_printer.h"
 #include "runtime/table/table.h"
 
 namespace flow_test {
@@ -47,7 +47,8 @@ struct FlowRun {
   const console::Snapshot* SnapshotWithText(std::string_view text) const;
 
   HookedTerminal terminal;
-  console::MemoryPrinter* printer;  // owned by `console`
+  printing::MemoryPrinter memory_printer;
+  printing::MemoryPrinter* printer = &memory_printer;
   std::unique_ptr<console::Console> console;
   files::FileSystem& files;
   table::Table table;

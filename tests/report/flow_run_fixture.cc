@@ -23,23 +23,12 @@ int HookedTerminal::ReadKey(bool wait) {
   return key;
 }
 
-namespace {
-
-std::unique_ptr<console::Console> MakeConsole(console::Terminal& terminal,
-                                              console::MemoryPrinter** printer) {
-  auto owned = std::make_unique<console::MemoryPrinter>();
-  *printer = owned.get();
-  return std::make_unique<console::Console>(terminal, std::move(owned));
-}
-
-}  // namespace
-
 FlowRun::FlowRun(table::IndexKind kind, files::MemoryFileSystem* memory)
-    : console(MakeConsole(terminal, &printer)),
+    : console(std::make_unique<console::Console>(terminal)),
       files(memory != nullptr ? static_cast<files::FileSystem&>(*memory)
                               : fixtures::CurrentDirectory()),
       table(kind, files),
-      state(*console, table, files) {
+      state(*console, memory_printer, table, files) {
   // Each record line goes to the printer before the next check, so that a test sees the paper
   // and the screen after every record; the tests of the queue itself say otherwise.
   state.stream.SetQueueBytes(1);

@@ -14,10 +14,10 @@
 #include "report/state.h"
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/console/program_end.h"
 #include "runtime/files/memory_file_system.h"
+#include "runtime/printing/memory_printer.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
@@ -105,9 +105,9 @@ class Operator : public console::MemoryTerminal {
 struct LongRun {
   LongRun(files::MemoryFileSystem& files, std::unique_ptr<console::MemoryTerminal> terminal_in)
       : terminal(std::move(terminal_in)),
-        console(*terminal, MakePrinter()),
+        console(*terminal),
         table(table::IndexKind::kNtx, files),
-        state(console, table, files) {
+        state(console, printer_storage, table, files) {
     table.SetDeletedHidden(true);
     EXPECT_TRUE(table.Open("LONG.DBF", "").ok());
     state.TOTREC = static_cast<long>(table.RecordCount());
@@ -116,11 +116,6 @@ struct LongRun {
     state.FLDS[1] = "NOTE";
     state.FLDS[2] = "QTY";
     state.FLDCNT = 3;
-  }
-  std::unique_ptr<console::Printer> MakePrinter() {
-    auto owned = std::make_unique<console::MemoryPrinter>();
-    printer = owned.get();
-    return owned;
   }
   void Print() {
     try {
@@ -131,7 +126,8 @@ struct LongRun {
   }
 
   std::unique_ptr<console::MemoryTerminal> terminal;
-  console::MemoryPrinter* printer = nullptr;
+  printing::MemoryPrinter printer_storage;
+  printing::MemoryPrinter* printer = &printer_storage;
   console::Console console;
   table::Table table;
   report::State state;

@@ -43,7 +43,7 @@ TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
   EXPECT_EQ(f.RowText(0), title + "(c) 2026 ZEP developers");
   EXPECT_EQ(f.RowText(24), "Esc=Abort  F3=Exit  F8=Next" + std::string(33, ' ') + "(." + Ext() +
                                " index version)");
-  EXPECT_EQ(run.state.COPYRIGHT.size(), 23u);
+  EXPECT_EQ(report::kCopyright.size(), 23u);
   for (int col : {0, 40, 79}) {
     EXPECT_EQ(f.At(0, col).attr, 0x70) << col;  // N/W
     EXPECT_EQ(f.At(24, col).attr, 0x70) << col;
@@ -54,7 +54,7 @@ TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
   EXPECT_EQ(f.RowText(4).substr(24, 8), "        ");
   EXPECT_EQ(f.RowText(6).substr(24, 8), "        ");
   EXPECT_EQ(f.RowText(8).substr(24, 1), "Y");
-  EXPECT_EQ(run.state.INDEXTYPE, Ext());
+  EXPECT_EQ(run.state.INDEXTYPE(), Ext());
 }
 
 TEST_P(MainFlowTest, EscAndF3InTheFormEndCleanlyAndLeaveTheSettingsFile) {

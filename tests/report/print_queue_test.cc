@@ -16,9 +16,9 @@
 #include "report/state.h"
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/console/program_end.h"
+#include "runtime/printing/memory_printer.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct Cancel {
 // printer had taken by then, and the bytes taken when each question was answered.
 class Operator : public console::MemoryTerminal {
  public:
-  explicit Operator(const console::MemoryPrinter& printer) : printer_(printer) {}
+  explicit Operator(const printing::MemoryPrinter& printer) : printer_(printer) {}
 
   std::vector<Cancel> cancels;  // in order of at_bytes
   std::vector<size_t> taken_shown;
@@ -88,7 +88,7 @@ class Operator : public console::MemoryTerminal {
     return !esc_given_ && next_ < cancels.size() &&
            printer_.bytes.size() >= cancels[next_].at_bytes;
   }
-  const console::MemoryPrinter& printer_;
+  const printing::MemoryPrinter& printer_;
   size_t next_ = 0;
   bool esc_given_ = false;
 };
@@ -96,10 +96,9 @@ class Operator : public console::MemoryTerminal {
 // One print run of Q with all fields on the operator's terminal and the scripted printer.
 struct PrintOnce {
   explicit PrintOnce(size_t queue_bytes)
-      : console(std::make_unique<console::Console>(
-            terminal, std::unique_ptr<console::Printer>(printer_owned.release()))),
+      : console(std::make_unique<console::Console>(terminal)),
         table(table::IndexKind::kNtx, fixtures::CurrentDirectory()),
-        state(*console, table, fixtures::CurrentDirectory()) {
+        state(*console, printer, table, fixtures::CurrentDirectory()) {
     state.stream.SetQueueBytes(queue_bytes);
     state.stream.SetTimeout(1000);
     EXPECT_TRUE(table.Open("Q", "").ok());
@@ -117,9 +116,7 @@ struct PrintOnce {
     }
   }
 
-  std::unique_ptr<console::MemoryPrinter> printer_owned =
-      std::make_unique<console::MemoryPrinter>();
-  console::MemoryPrinter& printer = *printer_owned;
+  printing::MemoryPrinter printer;
   Operator terminal{printer};
   std::unique_ptr<console::Console> console;
   table::Table table;
@@ -159,7 +156,7 @@ class PrintQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteTable();
-    PrintOnce always_ready(console::ReportStream::kDefaultQueueBytes);
+    PrintOnce always_ready(printing::ReportStream::kDefaultQueueBytes);
     always_ready.Print();
     EXPECT_EQ(always_ready.end.status, 0);
     reference = always_ready.printer.bytes;
@@ -176,7 +173,7 @@ TEST_F(PrintQueueTest, WhateverThePrinterAndTheOperatorDoThePaperFollowsTheRules
   std::mt19937 random(20261224);
   for (int run_number = 0; run_number < 80; ++run_number) {
     // Small bounds put many record boundaries in the queue; the default holds the whole report.
-    const size_t bound = run_number % 4 == 0 ? console::ReportStream::kDefaultQueueBytes
+    const size_t bound = run_number % 4 == 0 ? printing::ReportStream::kDefaultQueueBytes
                                              : size_t{1} << (4 + run_number % 9);
     SCOPED_TRACE("run " + std::to_string(run_number) + ", queue of " + std::to_string(bound));
     PrintOnce run(bound);
@@ -241,7 +238,7 @@ TEST_F(PrintQueueTest, WhateverThePrinterAndTheOperatorDoThePaperFollowsTheRules
 }
 
 TEST_F(PrintQueueTest, EscDuringTheHeadingDropsTheFirstRecordThePrinterHadNotBegun) {
-  PrintOnce run(console::ReportStream::kDefaultQueueBytes);
+  PrintOnce run(printing::ReportStream::kDefaultQueueBytes);
   run.terminal.cancels.push_back({0, 'Y'});
   run.Print();
   EXPECT_EQ(run.end.status, 0);

@@ -63,7 +63,7 @@ TEST_F(PrintRunTest, EveryTypeWithAMemoInTheMiddle) {
   EXPECT_EQ(h.printer->bytes, kMemoInTheMiddle);
   EXPECT_EQ(h.printer->finishes, 1);
   EXPECT_FALSE(h.state.ABORT);
-  EXPECT_EQ(h.state.RECCNT, 3);
+  EXPECT_EQ(h.state.stream.RecordsTaken(), 3u);
 }
 
 TEST_F(PrintRunTest, OtherLayouts) {
@@ -129,7 +129,7 @@ TEST_F(PrintRunTest, DeletedRecordsAreSkippedAndThePercentageEndsAt80) {
   EXPECT_EQ(h.printer->bytes,
             "\r\nN  \r\n---\r\n  1\r\n  2\r\n  4\r\n  5\r\n  6\r\n  8\r\n  9\r\n 10\r\n");
   EXPECT_EQ(h.Percentages(), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80}));
-  EXPECT_EQ(h.state.RECCNT, 8);
+  EXPECT_EQ(h.state.stream.RecordsTaken(), 8u);
 }
 
 TEST_F(PrintRunTest, ThreeRecordsShow33And66And100) {
@@ -195,7 +195,7 @@ TEST_F(PrintRunTest, OtherKeysAreConsumedOneAtEachCheck) {
   h.terminal.AddKeys({'Y'});
   h.Print();
   EXPECT_TRUE(h.state.ABORT);
-  EXPECT_EQ(h.state.RECCNT, 5);
+  EXPECT_EQ(h.state.stream.RecordsTaken(), 5u);
   EXPECT_EQ(CountOf(h.printer->bytes, "\r\n"), 2 + 5 + 1);
 }
 
@@ -205,7 +205,7 @@ TEST_F(PrintRunTest, TypeAheadEscBehindTwoKeysIsFoundAtTheThirdCheck) {
   h.console->keyboard().Queue("ab\x1b");
   h.terminal.AddKeys({'Y'});
   h.Print();
-  EXPECT_EQ(h.state.RECCNT, 3);
+  EXPECT_EQ(h.state.stream.RecordsTaken(), 3u);
   EXPECT_EQ(h.printer->bytes, "\r\nN  \r\n---\r\n  1\r\n  2\r\n  4\r\n");
 }
 

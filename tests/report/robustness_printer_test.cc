@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/console/printer.h"
+#include "runtime/printing/printer.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
 
-std::unique_ptr<console::Printer> FifoPrinter(const std::string& path) {
-  return console::PrinterNamed(path);
+std::unique_ptr<printing::Printer> FifoPrinter(const std::string& path) {
+  return printing::MakePrinter(printing::ParsePrinterSetting(path));
 }
 
 std::string ReadAll(int fd) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/number_text.h"
+
 namespace report {
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 
 namespace {
@@ -23,11 +22,10 @@ using console::kRows;
 struct Rig {
   Rig() {
     // Every cell different from its neighbours, a colour setting and a cursor of the caller's.
-    auto& cells = console.grid().cells();
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kCols; ++c) {
-        cells[r * kCols + c] = Cell{static_cast<uint8_t>(33 + (r * 7 + c) % 90),
-                                    static_cast<uint8_t>(0x11 + (r + c * 5) % 0xEE)};
+        console.grid().Say(r, c, std::string(1, static_cast<char>(33 + (r * 7 + c) % 90)),
+                           static_cast<uint8_t>(0x11 + (r + c * 5) % 0xEE));
       }
     }
     console.grid().SetColor("W/B, GR+/R                  ");
@@ -44,7 +42,7 @@ struct Rig {
   }
 
   console::MemoryTerminal terminal;
-  console::Console console{terminal, std::make_unique<console::MemoryPrinter>()};
+  console::Console console{terminal};
   std::array<Cell, kRows * kCols> before;
 };
 

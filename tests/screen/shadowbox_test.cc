@@ -21,8 +21,8 @@ CellGrid Patterned() {
   CellGrid screen;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      screen.cells()[r * kCols + c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26),
-                                           static_cast<uint8_t>(0x10 + (r * 3 + c) % 0xE0)};
+      screen.Say(r, c, std::string(1, static_cast<char>('A' + (r + c) % 26)),
+                 static_cast<uint8_t>(0x10 + (r * 3 + c) % 0xE0));
     }
   }
   return screen;

@@ -10,7 +10,6 @@
 #include "runtime/console/console.h"
 #include "runtime/console/curses_terminal.h"
 #include "runtime/console/errors.h"
-#include "runtime/console/memory_printer.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -20,7 +19,7 @@ int main(int argc, char** argv) {
     }
   }
   console::CursesTerminal terminal;
-  console::Console console(terminal, std::make_unique<console::MemoryPrinter>());
+  console::Console console(terminal);
   console::CellGrid& screen = console.grid();
   try {
     screen.SetColor("N/W");

@@ -8,7 +8,8 @@
 
 namespace {
 
-using charset::MakePrinterConverter;
+using charset::MakeConverter;
+using charset::ParseCharacterSettings;
 using charset::ParsePrinterCharsetSetting;
 using charset::PrinterCharset;
 using charset::TableCodePage;
@@ -70,11 +71,11 @@ class PrinterCharsetConverterTest : public testing::TestWithParam<ConverterCase>
 TEST_P(PrinterCharsetConverterTest, Converts) {
   const ConverterCase& c = GetParam();
   std::string error;
-  std::optional<charset::TextConverter> converter = MakePrinterConverter(
-      c.codepage_value, c.language_driver, c.charset_value, c.default_spooler, &error);
-  ASSERT_TRUE(converter) << error;
+  std::optional<charset::CharacterChoice> choice =
+      ParseCharacterSettings(c.codepage_value, c.charset_value, c.default_spooler, &error);
+  ASSERT_TRUE(choice) << error;
   std::string out;
-  converter->Append("\x81\xC4", out);
+  MakeConverter(*choice, c.language_driver).Append("\x81\xC4", out);
   EXPECT_EQ(out, c.printed);
 }
 
@@ -102,7 +103,7 @@ TEST_P(PrinterCharsetErrorTest, NamesSettingAndValue) {
   const ErrorCase& c = GetParam();
   std::string error;
   EXPECT_FALSE(
-      MakePrinterConverter(c.codepage_value, 0, c.charset_value, c.default_spooler, &error));
+      ParseCharacterSettings(c.codepage_value, c.charset_value, c.default_spooler, &error));
   EXPECT_EQ(error, c.error);
 }
 

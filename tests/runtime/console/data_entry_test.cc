@@ -9,7 +9,6 @@
 
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 
 namespace console {
@@ -43,7 +42,7 @@ class FormTest : public ::testing::Test {
   }
 
   MemoryTerminal terminal_;
-  Console console_{terminal_, std::make_unique<MemoryPrinter>()};
+  Console console_{terminal_};
   std::string name_ = "CUST    ";
   std::string index_ = "        ";
   std::string all_ = "Y";

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "runtime/console/console.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 
 namespace console {
@@ -28,7 +27,7 @@ class ErrorsTest : public ::testing::Test {
   }
 
   MemoryTerminal terminal_;
-  Console console_{terminal_, std::make_unique<MemoryPrinter>()};
+  Console console_{terminal_};
 };
 
 struct StopCase {

@@ -8,7 +8,6 @@
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 
 namespace console {
@@ -17,7 +16,7 @@ namespace {
 class KeyboardTest : public ::testing::Test {
  protected:
   MemoryTerminal terminal_;
-  Console console_{terminal_, std::make_unique<MemoryPrinter>()};
+  Console console_{terminal_};
   Keyboard& keyboard() { return console_.keyboard(); }
 };
 

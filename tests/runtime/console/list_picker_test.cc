@@ -9,7 +9,6 @@
 
 #include "runtime/console/console.h"
 #include "runtime/console/keys.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
 
 namespace console {
@@ -71,7 +70,7 @@ class PickerTest : public ::testing::Test {
   }
 
   MemoryTerminal terminal_;
-  Console console_{terminal_, std::make_unique<MemoryPrinter>()};
+  Console console_{terminal_};
   std::vector<Call> calls_;
   std::vector<std::pair<int, int>> cursor_;
   std::vector<uint8_t> current_attr_;

@@ -1,5 +1,5 @@
 // The printers ZEP_PRINTER names, on real files and real commands.
-#include "runtime/console/printer.h"
+#include "runtime/printing/printer.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace console {
+namespace printing {
 namespace {
 
 class PrinterTest : public ::testing::Test {
@@ -28,7 +28,9 @@ class PrinterTest : public ::testing::Test {
     std::string command = "rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
-  std::unique_ptr<Printer> Named(const std::string& value) { return PrinterNamed(value); }
+  std::unique_ptr<Printer> Named(const std::string& value) {
+    return MakePrinter(ParsePrinterSetting(value));
+  }
   std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -146,4 +148,4 @@ TEST_F(PrinterTest, TheEmptyValueMeansTheSpoolerCommandAndOpensNothingYet) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace printing

@@ -1,6 +1,6 @@
 // The report stream on the in-memory printer: gathering, partial acceptance, the printer prompt
 // for the operation refused first, resending without loss or repetition, console echo.
-#include "runtime/console/report_stream.h"
+#include "runtime/printing/report_stream.h"
 
 #include <string>
 
@@ -8,11 +8,17 @@
 
 #include "runtime/console/console.h"
 #include "runtime/console/errors.h"
-#include "runtime/console/memory_printer.h"
 #include "runtime/console/memory_terminal.h"
+#include "runtime/printing/memory_printer.h"
 
-namespace console {
+namespace printing {
 namespace {
+
+using console::Console;
+using console::MemoryTerminal;
+using console::ProgramEnd;
+using console::RetryPrompt;
+using console::Snapshot;
 
 constexpr OutputTag kRecord{"ZEP", 10};
 constexpr OutputTag kHeading{"HEADING", 20};
@@ -20,12 +26,10 @@ constexpr OutputTag kHeading{"HEADING", 20};
 class StreamTest : public ::testing::Test {
  protected:
   StreamTest() {
-    auto printer = std::make_unique<MemoryPrinter>();
-    printer_ = printer.get();
-    console_ = std::make_unique<Console>(terminal_, std::move(printer));
+    console_ = std::make_unique<Console>(terminal_);
     // The owner's not-ready handler: the printer prompt, as the print run shows it.
     stream_ = std::make_unique<ReportStream>(
-        console_->grid(), console_->printer(), terminal_, [this](const OutputTag& tag) {
+        console_->grid(), printer_storage_, terminal_, [this](const OutputTag& tag) {
           RetryPrompt(*console_, tag.procedure, tag.line, "printer not ready");
         });
     stream().SetConsole(false);
@@ -39,7 +43,8 @@ class StreamTest : public ::testing::Test {
   }
 
   MemoryTerminal terminal_;
-  MemoryPrinter* printer_;
+  MemoryPrinter printer_storage_;
+  MemoryPrinter* printer_ = &printer_storage_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<ReportStream> stream_;
 };
@@ -181,4 +186,4 @@ TEST_F(StreamTest, AFailedPrinterCommandIsReportedToTheOwner) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace printing

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace printing {
 
 class Printer {
  public:
@@ -32,7 +32,23 @@ class Printer {
   virtual bool Finish() = 0;
 };
 
-// The printer a ZEP_PRINTER value names: empty for the default spooler ("|lp").
-std::unique_ptr<Printer> PrinterNamed(std::string_view setting);
+enum class PrinterKind {
+  kSpooler,  // the default print queue, through the spooler command
+  kCommand,  // a shell command that reads the report on its standard input
+  kFile,     // a file or device, appended to
+};
 
-}  // namespace console
+// Where the report goes, as a ZEP_PRINTER value says.
+struct PrinterChoice {
+  PrinterKind kind = PrinterKind::kSpooler;
+  std::string target;  // the command, or the path of the file or device
+};
+
+// A ZEP_PRINTER value: empty for the default spooler ("lp"), "|command" for a command, anything
+// else a file or device.
+PrinterChoice ParsePrinterSetting(std::string_view value);
+
+// The printer of `choice`, not yet opened.
+std::unique_ptr<Printer> MakePrinter(const PrinterChoice& choice);
+
+}  // namespace printing

@@ -1,9 +1,9 @@
 // The in-memory printer: partial acceptance, refusals and recovery on demand.
-#include "runtime/console/memory_printer.h"
+#include "runtime/printing/memory_printer.h"
 
 #include <algorithm>
 
-namespace console {
+namespace printing {
 
 bool MemoryPrinter::Open(int* error_number) {
   if (open_) return true;
@@ -68,4 +68,4 @@ bool MemoryPrinter::Finish() {
   return finish_result;
 }
 
-}  // namespace console
+}  // namespace printing

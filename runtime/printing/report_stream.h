@@ -21,10 +21,13 @@
 #include <vector>
 
 namespace console {
-
 class CellGrid;
-class Printer;
 class Terminal;
+}  // namespace console
+
+namespace printing {
+
+class Printer;
 
 // Names the output statement that produced some bytes, for the printer prompt.
 struct OutputTag {
@@ -46,7 +49,8 @@ class ReportStream {
 
   // `echo` is the screen the console switch writes to; `waits` the terminal whose keyboard the
   // stream watches while it waits for the printer.
-  ReportStream(CellGrid& echo, Printer& printer, Terminal& waits, NotReadyHandler not_ready);
+  ReportStream(console::CellGrid& echo, Printer& printer, console::Terminal& waits,
+               NotReadyHandler not_ready);
 
   void SetConsole(bool on) { console_on_ = on; }
   void SetPrinter(bool on) { printer_on_ = on; }
@@ -148,9 +152,9 @@ class ReportStream {
   void NotReady();
   void Echo(std::string_view text);
 
-  CellGrid& echo_;
+  console::CellGrid& echo_;
   Printer& printer_;
-  Terminal& waits_;
+  console::Terminal& waits_;
   NotReadyHandler not_ready_;
   bool console_on_ = true;
   bool printer_on_ = false;
@@ -168,4 +172,4 @@ class ReportStream {
   int silent_ms_ = 0;  // how long the printer has taken nothing while bytes waited
 };
 
-}  // namespace console
+}  // namespace printing

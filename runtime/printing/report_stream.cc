@@ -1,15 +1,15 @@
 // The report stream: a bounded queue of the printer's bytes with the statement that produced
 // them, written without blocking at the printer's pace; refusals and silence are handed to the
 // stream's owner; echo on the console.
-#include "runtime/console/report_stream.h"
+#include "runtime/printing/report_stream.h"
 
 #include <algorithm>
 
 #include "runtime/console/cell_grid.h"
-#include "runtime/console/printer.h"
 #include "runtime/console/terminal.h"
+#include "runtime/printing/printer.h"
 
-namespace console {
+namespace printing {
 namespace {
 
 // Tags of one statement usually share their procedure name's storage: compared by address first.
@@ -20,7 +20,7 @@ bool SameTag(const OutputTag& a, const OutputTag& b) {
 
 }  // namespace
 
-ReportStream::ReportStream(CellGrid& echo, Printer& printer, Terminal& waits,
+ReportStream::ReportStream(console::CellGrid& echo, Printer& printer, console::Terminal& waits,
                            NotReadyHandler not_ready)
     : echo_(echo), printer_(printer), waits_(waits), not_ready_(std::move(not_ready)) {}
 
@@ -100,7 +100,7 @@ ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, Keys keys) {
       NotReady();
       continue;
     }
-    Terminal::Wake wake =
+    console::Terminal::Wake wake =
         waits_.WaitForKeyOr(printer_.WaitDescriptor(), keys != Keys::kNo, timeout_ms_ - silent_ms_);
     silent_ms_ += wake.waited_ms;
     if (wake.key) return Sent::kKeyPending;
@@ -160,35 +160,6 @@ bool ReportStream::Finish() {
   return !printer_.IsOpen() || printer_.Finish();
 }
 
-// Writes at the screen cursor as a teletype would: CR to column 0, LF to the next row, the
-// screen scrolling up from the last row; other bytes are stored as characters.
-void ReportStream::Echo(std::string_view text) {
-  CellGrid& screen = echo_;
-  auto& cells = screen.cells();
-  int row = screen.Row();
-  int col = screen.Col();
-  auto line_feed = [&] {
-    if (row < kRows - 1) {
-      ++row;
-      return;
-    }
-    std::copy(cells.begin() + kCols, cells.end(), cells.begin());
-    std::fill(cells.end() - kCols, cells.end(), Cell{' ', screen.StandardAttr()});
-  };
-  for (char c : text) {
-    if (c == '\r') {
-      col = 0;
-    } else if (c == '\n') {
-      line_feed();
-    } else {
-      cells[row * kCols + col] = Cell{static_cast<uint8_t>(c), screen.StandardAttr()};
-      if (++col == kCols) {
-        col = 0;
-        line_feed();
-      }
-    }
-  }
-  screen.SetCursor(row, col);
-}
+void ReportStream::Echo(std::string_view text) { echo_.Teletype(text); }
 
-}  // namespace console
+}  // namespace printing

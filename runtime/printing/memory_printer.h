@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "runtime/console/printer.h"
+#include "runtime/printing/printer.h"
 
-namespace console {
+namespace printing {
 
 class MemoryPrinter : public Printer {
  public:
@@ -52,4 +52,4 @@ class MemoryPrinter : public Printer {
   bool open_ = false;
 };
 
-}  // namespace console
+}  // namespace printing

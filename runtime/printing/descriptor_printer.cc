@@ -1,0 +1,25 @@
+// Writes to a printer's descriptor: EINTR retried, EAGAIN as "takes nothing just now".
+#include "runtime/printing/descriptor_printer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace printing {
+
+long DescriptorPrinter::Write(const char* data, size_t size, int* error_number) {
+  if (fd_ < 0) {
+    if (error_number) *error_number = EBADF;
+    return -1;
+  }
+  for (;;) {
+    ssize_t n = ::write(fd_, data, size);
+    if (n > 0) return static_cast<long>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    if (error_number) *error_number = n < 0 ? errno : EIO;
+    return -1;
+  }
+}
+
+}  // namespace printing

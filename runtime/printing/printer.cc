@@ -1,0 +1,24 @@
+// The printer a ZEP_PRINTER value names.
+#include "runtime/printing/printer.h"
+
+#include <csignal>
+
+#include "runtime/printing/command_printer.h"
+#include "runtime/printing/file_printer.h"
+
+namespace printing {
+
+PrinterChoice ParsePrinterSetting(std::string_view value) {
+  if (value.empty()) return {PrinterKind::kSpooler, "lp"};
+  if (value.front() == '|') return {PrinterKind::kCommand, std::string(value.substr(1))};
+  return {PrinterKind::kFile, std::string(value)};
+}
+
+std::unique_ptr<Printer> MakePrinter(const PrinterChoice& choice) {
+  // A command that went away must show as EPIPE, a refusal, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (choice.kind == PrinterKind::kFile) return std::make_unique<FilePrinter>(choice.target);
+  return std::make_unique<CommandPrinter>(choice.target);
+}
+
+}  // namespace printing

@@ -12,6 +12,7 @@
 #include "report/state.h"
 #include "report/version.h"
 #include "runtime/base/text.h"
+#include "runtime/charset/code_page.h"
 #include "runtime/console/console.h"
 #include "runtime/console/curses_terminal.h"
 #include "runtime/console/errors.h"
@@ -26,6 +27,34 @@ std::string ProgramName(table::IndexKind kind) {
   std::string name(report::ProcedureNameOf(kind));
   for (char& c : name) c = base::AsciiLower(c);
   return name;
+}
+
+// The code pages ZEP_CODEPAGE takes, wrapped under the setting's description: the list starts
+// after "else 437; one of " and goes on in the description's column.
+std::string WrappedCodePages() {
+  constexpr size_t kIndent = 23, kWidth = 95, kStart = kIndent + 17;
+  const std::string list = charset::CodePageList();
+  std::string wrapped;
+  size_t column = kStart;
+  bool first = true;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(' ', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string_view word(list.data() + start, end - start);
+    if (!first && column + 1 + word.size() > kWidth) {
+      wrapped += "\n" + std::string(kIndent, ' ');
+      column = kIndent;
+    } else if (!first) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+    first = false;
+    start = end + 1;
+  }
+  return wrapped;
 }
 
 void PrintUsage(table::IndexKind kind) {
@@ -49,16 +78,15 @@ Settings (environment; an empty value counts as unset):
                        appended to
   ZEP_PRINTER_TIMEOUT  seconds (1 to 3600, default 10) the printer may take nothing while the
                        report waits for it, before the "printer not ready" prompt
-  ZEP_CODEPAGE         the code page of the table's text (437, 850, 852, 857, 860, 861, 863,
-                       865, 866, 737, 874, 1250 to 1257); unset: the one the table records, else
-                       437
+  ZEP_CODEPAGE         the code page of the table's text; unset: the one the table records,
+                       else 437; one of %s
   ZEP_PRINTER_CHARSET  the printer's character set: "raw" (the bytes as stored) or a name iconv
                        knows (UTF-8, ISO-8859-1, CP850...); unset: UTF-8 for the default queue,
                        raw for a printer ZEP_PRINTER names
 Example: a DOS table in code page 850 on a modern printer:  ZEP_CODEPAGE=850 %s
 Exit status: 0 on normal endings, 1 on error stops, 2 when a setting cannot be used.
 )",
-              program.c_str(), index.c_str(), program.c_str());
+              program.c_str(), index.c_str(), WrappedCodePages().c_str(), program.c_str());
 }
 
 void Restore(console::Terminal* terminal) {

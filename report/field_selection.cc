@@ -119,7 +119,7 @@ void SelectFields(State& s) {
     keyboard.Bind(key::kF8, "");
     screen.Blank(1, 39, 23, 79);
     screen.SetColor("N/W");
-    screen.Say(24, 0, std::string(80, ' '));
+    screen.Say(24, 0, std::string(console::kCols, ' '));
     screen.Say(24, 0, kFooter);
     screen.SetColor("");
 
@@ -144,7 +144,7 @@ void SelectFields(State& s) {
       ++s.FLDCNT;
     }
     screen.SetColor("");
-    screen.Say(24, 0, std::string(80, ' '));
+    screen.Say(24, 0, std::string(console::kCols, ' '));
 
     for (int i = 1; i <= s.FLDCNT; ++i) {
       if (!s.FLDNBR[i - 1].has_value()) continue;

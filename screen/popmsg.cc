@@ -34,11 +34,11 @@ std::optional<int> POPMSG(console::Console& console, const PopMessage& msg,
   } else if (const auto* list = std::get_if<std::vector<std::string>>(&msg)) {
     acnt = static_cast<int>(list->size());
     mlen = ALONGEST(*list);
-    if (!mrow) mrow = (25 - acnt) / 2 - 1;
+    if (!mrow) mrow = (console::kRows - acnt) / 2 - 1;
   } else {
     return std::nullopt;
   }
-  if (!mcol) mcol = (80 - mlen) / 2;
+  if (!mcol) mcol = (console::kCols - mlen) / 2;
 
   const int tr = *mrow - 1;
   const int lc = *mcol - 4;

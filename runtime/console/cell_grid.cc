@@ -3,13 +3,11 @@
 #include "runtime/console/cell_grid.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "runtime/base/text.h"
 
 namespace console {
 namespace {
-
-constexpr uint8_t kDefaultStandard = 0x07;
-constexpr uint8_t kDefaultEnhanced = 0x70;
 
 // Frame characters (code page 437) in the order top-left, top, top-right, right, bottom-right,
 // bottom, bottom-left, left.
@@ -36,7 +34,7 @@ Side ParseSide(std::string_view text) {
   Side side;
   bool blue = false, green = false, red = false, white = false;
   for (char raw : text) {
-    switch (std::toupper(static_cast<unsigned char>(raw))) {
+    switch (base::AsciiUpper(raw)) {
       case 'B':
         blue = true;
         break;
@@ -94,8 +92,8 @@ ColourSetting ParseColourSetting(std::string_view text) {
 }
 
 CellGrid::CellGrid() {
-  colour_.standard = kDefaultStandard;
-  colour_.enhanced = kDefaultEnhanced;
+  colour_.standard = kDefaultStandardAttr;
+  colour_.enhanced = kDefaultEnhancedAttr;
 }
 
 std::string CellGrid::SetColor(std::string_view setting) {

@@ -14,9 +14,13 @@ namespace console {
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 
+// The default colour setting: light grey on black, and black on light grey for the enhanced pair.
+inline constexpr uint8_t kDefaultStandardAttr = 0x07;
+inline constexpr uint8_t kDefaultEnhancedAttr = 0x70;
+
 struct Cell {
   uint8_t ch = ' ';
-  uint8_t attr = 0x07;  // background in the high four bits, foreground in the low four
+  uint8_t attr = kDefaultStandardAttr;  // background in the high four bits, foreground in the low
   bool operator==(const Cell&) const = default;
 };
 
@@ -24,9 +28,9 @@ enum class FrameStyle { kSingle, kDouble };
 
 // A colour setting such as "W+/N, N/W": the standard pair, then the enhanced pair after a comma.
 struct ColourSetting {
-  std::string text;         // as set (the empty text stands for the default)
-  uint8_t standard = 0x07;  // light grey on black
-  uint8_t enhanced = 0x70;  // black on light grey
+  std::string text;  // as set (the empty text stands for the default)
+  uint8_t standard = kDefaultStandardAttr;
+  uint8_t enhanced = kDefaultEnhancedAttr;
 };
 // Parses a colour setting text; the empty text gives the default. Unknown letters count as black.
 ColourSetting ParseColourSetting(std::string_view text);

@@ -2,8 +2,7 @@
 // formats the program uses, automatic exit from the last position and validation on leaving.
 #include "runtime/console/data_entry.h"
 
-#include <cctype>
-
+#include "runtime/base/text.h"
 #include "runtime/console/cell_grid.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/console/keys.h"
@@ -76,7 +75,7 @@ class FieldEditor {
     if (width == 0) return false;
     char c = static_cast<char>(k);
     if (yes_no_) {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      c = base::AsciiUpper(c);
       if (c != 'Y' && c != 'N') return false;  // refused
     }
     if (insert_) {

@@ -3,8 +3,8 @@
 #include "runtime/console/list_picker.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "runtime/base/text.h"
 #include "runtime/console/cell_grid.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/console/keys.h"
@@ -98,10 +98,10 @@ class Picker {
 
   // The next entry after the current one (going round) whose first character is `key`'s.
   void NextMatch(int key) {
-    const int wanted = std::toupper(key & 0xFF);
+    const char wanted = base::AsciiUpper(static_cast<char>(key & 0xFF));
     for (int step = 1; step <= n_; ++step) {
       const int entry = (current_ - 1 + step) % n_ + 1;
-      if (std::toupper(static_cast<unsigned char>(entries_[entry - 1][0])) == wanted) {
+      if (base::AsciiUpper(entries_[entry - 1][0]) == wanted) {
         MoveTo(entry);
         return;
       }

@@ -18,7 +18,6 @@ inline constexpr int ACE_IDLE = 0;    // a move succeeded and no key is waiting
 inline constexpr int ACE_PASTBO = 1;  // a move before the first entry
 inline constexpr int ACE_PASTEO = 2;  // a move past the last entry
 inline constexpr int ACE_EXCPTN = 3;  // a key the picker does not handle; see LastKey()
-inline constexpr int ACE_AVAIL = 4;   // no selectable entry (never given here)
 // Handler answers:
 inline constexpr int ACE_QUIT = 0;    // end the picker; it returns 0
 inline constexpr int ACE_SELECT = 1;  // end the picker; it returns the current entry

@@ -157,6 +157,130 @@ Status CheckField(const files::ReadFile& file, const DbfHeader& header, int numb
   }
 }
 
+// The dialect a version byte names, or why the program cannot read the table.
+Status ReadVersion(const files::ReadFile& file, const unsigned char* head, Dialect* dialect) {
+  const uint8_t version = head[0];
+  if (version == 0x04 || version == 0x8C) {
+    return Status::Unsupported(file.name(),
+                               "a dBASE 7 table (version byte " + Hex(version) +
+                                   "): its 48-byte field descriptors are a layout this program "
+                                   "does not read");
+  }
+  if (!DialectOf(version, dialect)) {
+    return Status::Corruption(
+        file.name(), "version byte " + Hex(version) + " names no table of the dBASE family");
+  }
+  // dBASE IV marks an enciphered table in byte 15.
+  if (*dialect == Dialect::kDbase4 && head[15] == 1) {
+    return Status::Unsupported(file.name(),
+                               "an encrypted dBASE IV table (byte 15 is 1): its records are "
+                               "enciphered");
+  }
+  return Status::Ok();
+}
+
+// The header holds at least one descriptor and its terminator, and lies inside the file.
+Status CheckHeaderLength(const files::ReadFile& file, uint16_t header_length) {
+  if (header_length < 32 + kDescriptor + 1) {
+    return Status::Corruption(file.name(),
+                              "header length " + std::to_string(header_length) +
+                                  " is less than the 65 bytes of a header with one field");
+  }
+  if (header_length > file.size()) {
+    return Status::Corruption(file.name(), "header length " + std::to_string(header_length) +
+                                               " runs past the end of the file (" +
+                                               std::to_string(file.size()) + " bytes)");
+  }
+  return Status::Ok();
+}
+
+// The descriptors from byte 32 up to the 0x0D terminator, each wholly inside the header.
+Status ReadDescriptors(const files::ReadFile& file, const std::vector<unsigned char>& bytes,
+                       std::vector<RawField>* raw) {
+  const size_t header_length = bytes.size();
+  for (size_t at = 32; at < header_length; at += kDescriptor) {
+    if (bytes[at] == 0x0D) {
+      if (raw->empty()) return Status::Corruption(file.name(), "the table has no fields");
+      return Status::Ok();
+    }
+    if (at + kDescriptor > header_length) {
+      return Status::Corruption(file.name(), "field descriptor " + std::to_string(raw->size() + 1) +
+                                                 " at byte " + std::to_string(at) +
+                                                 " runs past the header's " +
+                                                 std::to_string(header_length) + " bytes");
+    }
+    const unsigned char* d = bytes.data() + at;
+    raw->push_back({FieldNameOf(d), static_cast<char>(d[11]), d[16], d[17], d[18]});
+  }
+  return Status::Corruption(file.name(),
+                            "no end mark (0x0D) of the field descriptors inside the header's " +
+                                std::to_string(header_length) + " bytes");
+}
+
+// A character field's length is its length byte, or, in the long-character-field extension, the
+// two bytes of length and decimal count together.
+int FieldLength(const RawField& raw, bool extended) {
+  return raw.type == 'C' && extended && raw.high != 0 ? raw.low + 256 * raw.high : raw.low;
+}
+
+// The fields' lengths add up to the record length (the deletion flag counts one), with the
+// long-character-field extension or without it; `*extended` says which.
+Status MeasureRecord(const files::ReadFile& file, const std::vector<RawField>& raw,
+                     uint16_t record_length, bool* extended) {
+  auto total = [&raw](bool with_extension) {
+    uint64_t sum = 1;
+    for (const RawField& r : raw) sum += static_cast<uint64_t>(FieldLength(r, with_extension));
+    return sum;
+  };
+  if (total(true) == record_length) {
+    *extended = true;
+  } else if (total(false) == record_length) {
+    *extended = false;
+  } else {
+    return Status::Corruption(file.name(), "record length " + std::to_string(record_length) +
+                                               " but the fields take " +
+                                               std::to_string(total(false)) + " bytes");
+  }
+  return Status::Ok();
+}
+
+// The memo file that a table's memo fields point into: the version byte names it (the memo
+// file's own header confirms it when it is opened).
+MemoKind MemoKindOf(Dialect dialect, uint8_t version) {
+  switch (dialect) {
+    case Dialect::kFoxPro:
+    case Dialect::kVisualFoxPro:
+      return MemoKind::kFpt;
+    case Dialect::kFoxBase:
+      return version == 0xFB ? MemoKind::kFpt : MemoKind::kDbt;
+    case Dialect::kDbase4:
+      return MemoKind::kDbase4;
+    default:
+      return MemoKind::kDbt;
+  }
+}
+
+// Checks every field and keeps the ones the program prints, with their offsets in the record.
+Status ReadFields(const files::ReadFile& file, const std::vector<RawField>& raw, bool extended,
+                  DbfHeader* header) {
+  header->fields.clear();
+  header->memo = MemoKind::kNone;
+  int offset = 1;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const int length = FieldLength(raw[i], extended);
+    Field field;
+    Role role;
+    Status s = CheckField(file, *header, static_cast<int>(i) + 1, raw[i], length, &field, &role);
+    if (!s.ok()) return s;
+    field.offset = offset;
+    offset += length;
+    if (role == Role::kHidden) continue;
+    if (field.type == 'M') header->memo = MemoKindOf(header->dialect, header->version);
+    header->fields.push_back(field);
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
 Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
@@ -165,152 +289,44 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
     return Status::Corruption(file.name(), "the file has " + std::to_string(file.size()) +
                                                " bytes, fewer than the 32 of a table's header");
   }
-  const uint8_t version = head[0];
-  const uint32_t count = LoadU32(head + 4);
-  const uint16_t header_length = LoadU16(head + 8);
-  const uint16_t record_length = LoadU16(head + 10);
-  const uint8_t encrypted = head[15];
-  if (version == 0x04 || version == 0x8C) {
-    return Status::Unsupported(file.name(),
-                               "a dBASE 7 table (version byte " + Hex(version) +
-                                   "): its 48-byte field descriptors are a layout this program "
-                                   "does not read");
-  }
   Dialect dialect;
-  if (!DialectOf(version, &dialect)) {
-    return Status::Corruption(
-        file.name(), "version byte " + Hex(version) + " names no table of the dBASE family");
-  }
-  if (dialect == Dialect::kDbase4 && encrypted == 1) {
-    return Status::Unsupported(file.name(),
-                               "an encrypted dBASE IV table (byte 15 is 1): its records are "
-                               "enciphered");
-  }
+  if (Status s = ReadVersion(file, head, &dialect); !s.ok()) return s;
+  header->version = head[0];
+  header->dialect = dialect;
+  header->record_count = LoadU32(head + 4);
+  header->header_length = LoadU16(head + 8);
+  header->record_length = LoadU16(head + 10);
+  header->language_driver = head[29];
+  header->binary_memo_pointers = dialect == Dialect::kVisualFoxPro;
+
   // A dBASE II table has version 2 too, with 16-byte descriptors: it fails the checks below.
   auto refused = [&](Status s) {
-    if (version != 0x02) return s;
+    if (s.ok() || header->version != 0x02) return s;
     return Status::Unsupported(file.name(),
                                "a dBASE II table (version byte 0x02, no valid 32-byte field "
                                "descriptors): a layout this program does not read");
   };
-  if (header_length < 32 + 32 + 1) {
-    return refused(Status::Corruption(file.name(),
-                                      "header length " + std::to_string(header_length) +
-                                          " is less than the 65 bytes of a header with one field"));
-  }
-  if (header_length > file.size()) {
-    return refused(Status::Corruption(file.name(), "header length " +
-                                                       std::to_string(header_length) +
-                                                       " runs past the end of the file (" +
-                                                       std::to_string(file.size()) + " bytes)"));
-  }
-
-  std::vector<unsigned char> bytes(header_length);
+  if (Status s = refused(CheckHeaderLength(file, header->header_length)); !s.ok()) return s;
+  std::vector<unsigned char> bytes(header->header_length);
   if (!file.ReadAt(0, bytes.size(), bytes.data())) {
     return Status::Corruption(file.name(), "the header cannot be read");
   }
-
-  // Descriptors until the 0x0D terminator, each wholly inside the header.
   std::vector<RawField> raw;
-  size_t at = 32;
-  bool terminated = false;
-  while (at < header_length) {
-    if (bytes[at] == 0x0D) {
-      terminated = true;
-      break;
-    }
-    if (at + kDescriptor > header_length) {
-      return refused(Status::Corruption(
-          file.name(), "field descriptor " + std::to_string(raw.size() + 1) + " at byte " +
-                           std::to_string(at) + " runs past the header's " +
-                           std::to_string(header_length) + " bytes"));
-    }
-    const unsigned char* d = bytes.data() + at;
-    RawField r;
-    r.name = FieldNameOf(d);
-    r.type = static_cast<char>(d[11]);
-    r.low = d[16];
-    r.high = d[17];
-    r.flags = d[18];
-    raw.push_back(r);
-    at += kDescriptor;
+  if (Status s = refused(ReadDescriptors(file, bytes, &raw)); !s.ok()) return s;
+  bool extended = false;
+  if (Status s = refused(MeasureRecord(file, raw, header->record_length, &extended)); !s.ok()) {
+    return s;
   }
-  if (!terminated) {
-    return refused(Status::Corruption(file.name(),
-                                      "no end mark (0x0D) of the field descriptors "
-                                      "inside the header's " +
-                                          std::to_string(header_length) + " bytes"));
+  if (header->record_length < 2) {
+    return Status::Corruption(
+        file.name(),
+        "record length " + std::to_string(header->record_length) + " leaves no room for a field");
   }
-  if (raw.empty()) return refused(Status::Corruption(file.name(), "the table has no fields"));
+  if (Status s = refused(ReadFields(file, raw, extended, header)); !s.ok()) return s;
 
-  // Record length, first with the long-character-field extension, then without it.
-  auto total = [&raw](bool extended) {
-    uint64_t sum = 1;
-    for (const RawField& r : raw) {
-      bool long_c = extended && r.type == 'C' && r.high != 0;
-      sum += long_c ? static_cast<uint64_t>(r.low + 256 * r.high) : static_cast<uint64_t>(r.low);
-    }
-    return sum;
-  };
-  bool extended;
-  if (total(true) == record_length) {
-    extended = true;
-  } else if (total(false) == record_length) {
-    extended = false;
-  } else {
-    return refused(Status::Corruption(
-        file.name(), "record length " + std::to_string(record_length) + " but the fields take " +
-                         std::to_string(total(false)) + " bytes"));
-  }
-  if (record_length < 2) {
-    return Status::Corruption(file.name(), "record length " + std::to_string(record_length) +
-                                               " leaves no room for a field");
-  }
-
-  header->version = version;
-  header->dialect = dialect;
-  header->fields.clear();
-  header->memo = MemoKind::kNone;
-  header->binary_memo_pointers = dialect == Dialect::kVisualFoxPro;
-  int offset = 1;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const RawField& r = raw[i];
-    const int length = r.type == 'C' && extended && r.high != 0 ? r.low + 256 * r.high : r.low;
-    Field field;
-    Role role;
-    Status s = CheckField(file, *header, static_cast<int>(i) + 1, r, length, &field, &role);
-    if (!s.ok()) return refused(s);
-    field.offset = offset;
-    offset += length;
-    if (role == Role::kHidden) continue;
-    if (field.type == 'M') {
-      // The version byte names the memo file; the file's own header confirms it.
-      switch (dialect) {
-        case Dialect::kFoxPro:
-        case Dialect::kVisualFoxPro:
-          header->memo = MemoKind::kFpt;
-          break;
-        case Dialect::kFoxBase:
-          header->memo = version == 0xFB ? MemoKind::kFpt : MemoKind::kDbt;
-          break;
-        case Dialect::kDbase4:
-          header->memo = MemoKind::kDbase4;
-          break;
-        default:
-          header->memo = MemoKind::kDbt;
-          break;
-      }
-    }
-    header->fields.push_back(field);
-  }
-
-  header->record_count = count;
-  header->header_length = header_length;
-  header->record_length = record_length;
-  header->language_driver = head[29];
   // The records the file holds whole; those the count names beyond them are passed over.
-  const uint64_t room = (file.size() - header_length) / record_length;
-  header->records_held = static_cast<uint32_t>(std::min<uint64_t>(count, room));
+  const uint64_t room = (file.size() - header->header_length) / header->record_length;
+  header->records_held = static_cast<uint32_t>(std::min<uint64_t>(header->record_count, room));
   return Status::Ok();
 }
 

@@ -1,12 +1,16 @@
 // The body of both programs: the command line, the terminal, the run and its ending.
 #include "programs/program_main.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "programs/command_line.h"
+#include "programs/messages.h"
 #include "programs/settings.h"
 #include "report/main_flow.h"
 #include "report/state.h"
@@ -21,6 +25,9 @@
 
 namespace programs {
 namespace {
+
+constexpr char kLicenceLine[] =
+    "Copyright (c) 2026 ZEP developers. MIT licence: free to use, change and share; no warranty.";
 
 // "zep" or "zepi": the procedure name in lower case.
 std::string ProgramName(table::IndexKind kind) {
@@ -65,10 +72,13 @@ Prints a dBASE table of the current directory (.DBF with its .DBT or .FPT memo f
 printer, one record per line, optionally in the order of an .%s index. Interactive; needs a
 terminal of at least 80 x 25.
 
-Keys:  Enter, Up, Down  move between the fields of the form
+Keys:  Enter, Up, Down  move between the fields of the form; a field that is full moves on
+       Left, Right, Home, End, Backspace, Del
+                        edit the text of a field; Ins switches insert and overwrite
        F8 or PgDn       finish the form; F8 also accepts the list of fields
        Esc or F3        end the program (nothing printed); Esc while printing asks to cancel
-       Ins, Del         insert or delete an entry in the list of fields
+       Ins, Del         in the list of fields: insert or delete an entry
+       Ctrl-Z           suspend (fg goes on); Ctrl-\ quits
 
 Files: ZEP.MEM in the current directory remembers the last table, index and answer.
 
@@ -84,7 +94,8 @@ Settings (environment; an empty value counts as unset):
                        knows (UTF-8, ISO-8859-1, CP850...); unset: UTF-8 for the default queue,
                        raw for a printer ZEP_PRINTER names
 Example: a DOS table in code page 850 on a modern printer:  ZEP_CODEPAGE=850 %s
-Exit status: 0 on normal endings, 1 on error stops, 2 when a setting cannot be used.
+Exit status: 0 on normal endings, 1 on error stops, 2 for a command line, a setting or a
+terminal that cannot be used.
 )",
               program.c_str(), index.c_str(), WrappedCodePages().c_str(), program.c_str());
 }
@@ -96,24 +107,38 @@ void Restore(console::Terminal* terminal) {
 }  // namespace
 
 int ProgramMain(table::IndexKind kind, int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
+  const std::string program = ProgramName(kind);
+  const CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
       PrintUsage(kind);
       return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%s %s\n", std::string(report::ProcedureNameOf(kind)).c_str(),
-                  std::string(report::kVersionNumber).c_str());
+    case CommandLine::Action::kVersion:
+      std::printf("%s %s\n%s\n", std::string(report::ProcedureNameOf(kind)).c_str(),
+                  std::string(report::kVersionNumber).c_str(), kLicenceLine);
       return 0;
-    }
+    case CommandLine::Action::kRefused:
+      WriteError(program, line.error + "; " + UsageLine(program));
+      return 2;
+    case CommandLine::Action::kForm:
+      break;
   }
 
-  const std::string program = ProgramName(kind);
   Settings settings;
   std::string error;
   if (!ReadSettings(ProcessEnvironment, &settings, &error)) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    WriteError(program, error);
+    return 2;
+  }
+  // The form needs a terminal on both sides, and one that can address the cursor: checked before
+  // a single escape code is written.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    WriteError(program, std::string("standard ") + (isatty(STDIN_FILENO) ? "output" : "input") +
+                            " is not a terminal; the form needs one (see " + program + " --help)");
+    return 2;
+  }
+  if (std::string why = console::CursesTerminal::UnusableTerm(); !why.empty()) {
+    WriteError(program, why);
     return 2;
   }
 
@@ -130,17 +155,16 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     report::RunMain(state);
   } catch (const console::ProgramEnd& end) {
     Restore(terminal.get());
-    if (end.status != 0 && !end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
-    if (end.status != 0 && !end.details.empty()) std::fprintf(stderr, "%s\n", end.details.c_str());
+    if (end.status != 0 && !end.message.empty()) WriteError(program, end.message);
+    if (end.status != 0 && !end.details.empty()) WriteError(program, end.details);
     return end.status;
   } catch (const std::exception& e) {
     Restore(terminal.get());
-    std::fprintf(stderr, "%s: %s\n", std::string(report::ProcedureNameOf(kind)).c_str(), e.what());
+    WriteError(program, e.what());
     return 1;
   } catch (...) {
     Restore(terminal.get());
-    std::fprintf(stderr, "%s: unexpected error\n",
-                 std::string(report::ProcedureNameOf(kind)).c_str());
+    WriteError(program, "unexpected error");
     return 1;
   }
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -312,6 +313,27 @@ int CursesTerminal::ReadEscape() {
     rest.push_back(static_cast<char>(ch));
   }
   return DecodeEscapeSequence(rest);  // an unknown sequence is dropped whole
+}
+
+std::string CursesTerminal::UnusableTerm() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    return std::string("TERM is ") + (term == nullptr ? "not set" : "empty") +
+           "; the form needs a terminal that can address the cursor (TERM=xterm, say)";
+  }
+  int error = 0;
+  if (setupterm(term, -1, &error) != OK) {
+    return "TERM=" + std::string(term) +
+           " names no terminal this system knows; the form needs one that can address the cursor";
+  }
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) {
+    return "TERM=" + std::string(term) +
+           " cannot address the cursor; the form needs a terminal that can (TERM=xterm, say)";
+  }
+  return std::string();
 }
 
 }  // namespace console

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "runtime/console/cell_grid.h"
 #include "runtime/console/curses_colours.h"
@@ -19,6 +20,11 @@ namespace console {
 
 class CursesTerminal : public Terminal {
  public:
+  // Why the terminal that TERM names cannot show the form, in one line that names TERM and its
+  // value and says what is needed; empty when it can address the cursor. Asks the terminal
+  // database only: nothing is written to the terminal.
+  static std::string UnusableTerm();
+
   // Takes over the terminal. Throws ProgramEnd (status 1) when there is no usable terminal.
   CursesTerminal();
   ~CursesTerminal() override;

@@ -241,7 +241,7 @@ expect_printer_failure() {
   done
   [ -n "$status" ] || fail "$1: the program did not end"
   [ "$status" = 1 ] || fail "$1: exit status $status (lp failed), stderr: $(cat "$E2E_DIR/.stderr")"
-  grep -qE '^Proc ZEP line [0-9]+, printer (not ready|error)$' "$E2E_DIR/.stderr" ||
+  grep -qE '^zep: Proc ZEP line [0-9]+, printer (not ready|error)$' "$E2E_DIR/.stderr" ||
     fail "$1: no printer error line on standard error: $(cat "$E2E_DIR/.stderr")"
   e2e_check_terminal_restored
   [ -z "$(ls -A "$jobs")" ] || fail "$1: a job reached the backend"

@@ -42,7 +42,7 @@ cmp -s "$root/usr/share/doc/zep/LICENSE" "$source_dir/LICENSE" || fail "LICENSE 
 cmp -s "$root/usr/share/doc/zep/README.md" "$source_dir/README.md" || fail "README.md differs"
 
 out=$("$root/usr/bin/zep" --version) || fail "zep --version failed"
-[ "$out" = "ZEP $version" ] || fail "zep --version printed: $out"
+[ "$(echo "$out" | head -1)" = "ZEP $version" ] || fail "zep --version printed: $out"
 out=$("$root/usr/bin/zepi" --help) || fail "zepi --help failed"
 grep -q "ZEP_PRINTER" <<<"$out" || fail "zepi --help printed: $out"
 

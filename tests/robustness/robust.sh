@@ -89,7 +89,7 @@ case "$case_name" in
     if [ "$case_name" = damaged_ntxloop ]; then open_table T T; else open_table T; fi
     expect_status 1
     file=T.DBF; [ "$case_name" = damaged_ntxloop ] && file=T.NTX
-    grep -qE "^Proc ZEPI? line [0-9]+, corrupt file $file\$" .stderr ||
+    grep -qE "^zepi?: Proc ZEPI? line [0-9]+, corrupt file $file\$" .stderr ||
       fail "no corrupt-file line: $(cat .stderr)"
     if [ "$case_name" = damaged_truncated ]; then
       # The records before the cut are printed; the account names the one passed over.
@@ -106,7 +106,7 @@ case "$case_name" in
     robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR"
     open_table T
     expect_status 1
-    grep -qE "^Proc ZEPI? line 9, unsupported file T.DBF\$" .stderr ||
+    grep -qE "^zepi?: Proc ZEPI? line 9, unsupported file T.DBF\$" .stderr ||
       fail "no unsupported-file line: $(cat .stderr)"
     [ "$(wc -l <.stderr)" -ge 2 ] || fail "no account of the layout on standard error"
     [ -e paper ] && fail "something was printed"
@@ -126,6 +126,51 @@ case "$case_name" in
     expect_status 0
     grep -qF "$(cat C.EXPECT)" paper || fail "the data did not reach the printer unchanged"
     grep -qF $'A\e[2J' paper || fail "the field name did not reach the printer unchanged"
+    ;;
+
+  hostile_names)
+    # Names that are terminal commands reach standard error only as \xNN: in the open-error line,
+    # the error line of a corrupt file, and the account of what is wrong with it.
+    "$files" hostile
+    check_stderr() {  # label text...
+      local label=$1
+      shift
+      if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$E2E_DIR/.stderr"; then
+        fail "$label: a control byte reached standard error: $(od -c "$E2E_DIR/.stderr" | head)"
+      fi
+      if grep -vqE '^zepi?: ' "$E2E_DIR/.stderr"; then
+        fail "$label: a line without the program's name: $(cat "$E2E_DIR/.stderr")"
+      fi
+      for text in "$@"; do
+        grep -qF -- "$text" "$E2E_DIR/.stderr" || fail "$label: no \"$text\" in: $(cat "$E2E_DIR/.stderr")"
+      done
+    }
+    rerun() { rm -f "$E2E_DIR/.status"; tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; }
+
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR/open"
+    e2e_wait_for "Enter File names"
+    e2e_keys Enter Enter Enter
+    e2e_wait_for "Retry? (Y/N)"
+    e2e_keys n
+    expect_status 1
+    check_stderr "open error" 'line 9, open error \x1B[41m.DBT (2)'
+
+    rerun
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR/corrupt"
+    e2e_wait_for "Enter File names"
+    e2e_keys Enter Enter Enter
+    expect_status 1
+    check_stderr "corrupt file" 'corrupt file \x1B]0;PW\x07.DBF' '\x1B]0;PW\x07.DBF: version byte'
+
+    rerun
+    robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR/field"
+    e2e_wait_for "Enter File names"
+    e2e_type F; e2e_keys Enter Enter Enter
+    expect_status 1
+    check_stderr "damage account" 'F.DBF: character field \x1B]0;PW\x07\x1B[H has a length of 0'
+    [ -e "$E2E_DIR/paper" ] && fail "something was printed"
+    [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{pane_title}')" = PW ] &&
+      fail "a name set the terminal title"
     ;;
 
   damaged_outside)

@@ -8,6 +8,10 @@
 //   robust_files controls  C.DBF: control bytes in field names and data; a file name with an
 //                          escape sequence; C.EXPECT: the bytes the data must reach paper as
 //   robust_files outside   work/ with T.DBF and a ZEP.MEM remembering ../T; T.DBF in the parent
+//   robust_files hostile   names that are terminal commands, each reaching standard error:
+//                          open/ a table ESC[41m remembered in ZEP.MEM whose memo file is missing;
+//                          corrupt/ a damaged table ESC]0;PW BEL remembered in ZEP.MEM;
+//                          field/ F.DBF whose first field, named ESC]0;PW BEL ESC[H, is empty
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/table/mem_file.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 
@@ -28,6 +33,14 @@ void SmallTable(const std::string& name, int records) {
     rows.push_back({false, {text, std::string("memo of ") + text}});
   }
   fixtures::WriteTable(name, {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows);
+}
+
+// A directory `dir` whose ZEP.MEM remembers the table `table` (no index, all fields).
+void RememberingDirectory(const std::string& dir, const std::string& table) {
+  mkdir(dir.c_str(), 0755);
+  fixtures::WriteBytes(dir + "/ZEP.MEM",
+                       table::mem::FormatTextRecords(
+                           {{"MS_ALL", "Y"}, {"MS_DBF", table}, {"MS_INDEX", "        "}}));
 }
 
 }  // namespace
@@ -86,8 +99,29 @@ int main(int argc, char** argv) {
     record("MS_DBF", "../T    ");
     record("MS_INDEX", "        ");
     fixtures::WriteBytes("ZEP.MEM", mem + "\x1a");
+  } else if (what == "hostile") {
+    RememberingDirectory("open", "\x1b[41m");
+    fixtures::WriteTable("open/\x1b[41m.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}},
+                         {{false, {"A", "memo"}}});
+    std::remove("open/\x1b[41m.DBT");
+    RememberingDirectory("corrupt", "\x1b]0;PW\x07");
+    fixtures::WriteBytes("corrupt/\x1b]0;PW\x07.DBF", std::string(64, 'n'));
+    mkdir("field", 0755);
+    // Two fields of 0 and 5 bytes in a record of 6: the first one breaks the rule, by its name.
+    std::string header(32, '\0');
+    header[0] = 0x03;
+    header.replace(8, 2, fixtures::U16(32 + 2 * 32 + 1));
+    header.replace(10, 2, fixtures::U16(6));
+    std::string hostile(32, '\0'), plain(32, '\0');
+    hostile.replace(0, 10, "\x1b]0;PW\x07\x1b[H");
+    hostile[11] = 'C';
+    plain.replace(0, 4, "NAME");
+    plain[11] = 'C';
+    plain[16] = 5;
+    fixtures::WriteBytes("field/F.DBF", header + hostile + plain + "\x0d" + " ABCDE" + "\x1a");
   } else {
-    std::fprintf(stderr, "usage: robust_files big|huge|truncated|ntxloop|controls|outside\n");
+    std::fprintf(stderr,
+                 "usage: robust_files big|huge|truncated|ntxloop|controls|outside|hostile\n");
     return 2;
   }
   return 0;

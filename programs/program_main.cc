@@ -69,8 +69,9 @@ void PrintUsage(table::IndexKind kind) {
   const std::string index(table::IndexExtension(kind));
   std::printf(R"(Usage: %s [--help | --version]
 Prints a dBASE table of the current directory (.DBF with its .DBT or .FPT memo file) on the
-printer, one record per line, optionally in the order of an .%s index. Interactive; needs a
-terminal of at least 80 x 25.
+printer, a line per record (a memo's text starts a new line; the fields after it follow it),
+lines ended by CR LF, optionally in the order of an .%s index. Interactive; needs a terminal of
+at least 80 x 25.
 
 Keys:  Enter, Up, Down  move between the fields of the form; a field that is full moves on
        Left, Right, Home, End, Backspace, Del

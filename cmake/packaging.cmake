@@ -1,7 +1,7 @@
 # The Debian package of both programs: `cpack -G DEB` in a build directory (scripts/package
-# makes a release build for it). The package's dependencies come from dpkg-shlibdeps, which reads
-# the libraries the programs are linked with.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/zep)
+# makes a hardened release build for it). The package's dependencies come from dpkg-shlibdeps,
+# which reads the libraries the programs are linked with.
+include(${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zep)
@@ -26,10 +26,12 @@ set(CPACK_STRIP_FILES ON)
 
 # zep_<version>_<architecture>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZEP developers <zep@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEP_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The default printer is the spooler command lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
+# The default printer is the print spooler's command lp.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# Control files with the modes dpkg expects (0644, scripts 0755), whatever the umask of the build.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

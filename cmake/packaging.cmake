@@ -7,12 +7,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zep)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "ZEP developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the records of a dBASE table, one record per line")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the records of a dBASE table, a line per record")
 # Lines under 80 columns, as in every Debian package description.
 set(CPACK_PACKAGE_DESCRIPTION
     "An interactive 80 x 25 text-mode program that prints the records of a
 dBASE table (a .DBF file with its .DBT or .FPT memo file: dBASE III and IV,
-FoxBASE, FoxPro 2, Visual FoxPro) on the printer, one record per line,
+FoxBASE, FoxPro 2, Visual FoxPro) on the printer, a line per record,
 optionally in the order of an index file. The operator picks
 the table and the index from lists of the files in the current directory,
 chooses all fields or builds a list of fields by number, and may cancel the

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "programs/batch.h"
 #include "programs/command_line.h"
 #include "programs/messages.h"
 #include "programs/settings.h"
@@ -68,6 +69,8 @@ void PrintUsage(table::IndexKind kind) {
   const std::string program = ProgramName(kind);
   const std::string index(table::IndexExtension(kind));
   std::printf(R"(Usage: %s [--help | --version]
+       %s --print TABLE [--index NAME] [--fields LIST] [--printer DEST | -o FILE]
+           [--codepage N] [--charset SET] [--quiet]
 Prints a dBASE table of the current directory (.DBF with its .DBT or .FPT memo file) on the
 printer, a line per record (a memo's text starts a new line; the fields after it follow it),
 lines ended by CR LF, optionally in the order of an .%s index. Interactive; needs a terminal of
@@ -83,6 +86,17 @@ Keys:  Enter, Up, Down  move between the fields of the form; a field that is ful
 
 Files: ZEP.MEM in the current directory remembers the last table, index and answer.
 
+Batch printing (no screen, no keyboard, no ZEP.MEM; the paper is the form's for the same answers):
+  --print TABLE    the table: a path, the .DBF extension optional; memo file and index beside it
+  --index NAME     the index, beside the table (its kind by the extension; .%s without one)
+  --fields LIST    field names or numbers as the form's list numbers them, comma-separated;
+                   without it, all fields
+  --printer DEST   as ZEP_PRINTER, over it;  -o FILE  a file the report replaces (- for
+                   standard output)
+  --codepage N, --charset SET   as ZEP_CODEPAGE and ZEP_PRINTER_CHARSET, over them
+  --quiet          no progress line (it is shown only when standard error is a terminal)
+  SIGINT, SIGTERM and SIGHUP cancel the report (the begun line completed); exit 128 + signal.
+
 Settings (environment; an empty value counts as unset):
   ZEP_PRINTER          the printer: unset prints through "lp" (the default queue); "|command"
                        sends the report to a shell command; anything else is a file or device,
@@ -94,11 +108,13 @@ Settings (environment; an empty value counts as unset):
   ZEP_PRINTER_CHARSET  the printer's character set: "raw" (the bytes as stored) or a name iconv
                        knows (UTF-8, ISO-8859-1, CP850...); unset: UTF-8 for the default queue,
                        raw for a printer ZEP_PRINTER names
-Example: a DOS table in code page 850 on a modern printer:  ZEP_CODEPAGE=850 %s
-Exit status: 0 on normal endings, 1 on error stops, 2 for a command line, a setting or a
-terminal that cannot be used.
+Examples: a DOS table in code page 850 on a modern printer:  ZEP_CODEPAGE=850 %s
+          a report to a file, without the form:  %s --print CUSTOMER -o customer.prn
+Exit status: 0 on normal endings, 1 on error stops (also a printer not ready for the timeout in
+batch printing), 2 for a command line, a setting or a terminal that cannot be used.
 )",
-              program.c_str(), index.c_str(), WrappedCodePages().c_str(), program.c_str());
+              program.c_str(), program.c_str(), index.c_str(), index.c_str(),
+              WrappedCodePages().c_str(), program.c_str(), program.c_str());
 }
 
 void Restore(console::Terminal* terminal) {
@@ -121,6 +137,8 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     case CommandLine::Action::kRefused:
       WriteError(program, line.error + "; " + UsageLine(program));
       return 2;
+    case CommandLine::Action::kBatch:
+      return RunBatch(kind, line.batch, ProcessEnvironment);
     case CommandLine::Action::kForm:
       break;
   }

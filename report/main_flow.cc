@@ -21,9 +21,6 @@
 namespace report {
 namespace {
 
-// Step numbers shown in the run-time prompts of the steps that can fail here.
-constexpr int kOpenStep = 9;
-
 // A remembered name keeps its own length, and the entry field for it gets that width. Only an
 // empty text, which would give a field that nothing can be typed into, becomes 8 blanks.
 std::string RememberedName(std::string text) {

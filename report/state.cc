@@ -10,10 +10,12 @@ State::State(console::Console& console_in, printing::Printer& printer, table::Ta
     : console(console_in),
       table(table_in),
       files(files_in),
-      stream(console_in.grid(), printer, console_in.terminal(),
-             [this](const printing::OutputTag& refused_first) {
-               PrinterNotReady(console, refused_first);
-             }) {}
+      stream(
+          console_in.grid(), printer, console_in.terminal(),
+          [this](const printing::OutputTag& refused_first) { printer_not_ready(refused_first); }),
+      printer_not_ready([this](const printing::OutputTag& refused_first) {
+        PrinterNotReady(console, refused_first);
+      }) {}
 
 std::string_view State::PROCNAME() const { return ProcedureNameOf(table.index_kind()); }
 

@@ -6,6 +6,7 @@
 // by the language.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ inline constexpr std::string_view kCopyright = "(c) 2026 ZEP developers";
 static_assert(kCopyright.size() == 23);
 
 struct State {
-  // The report goes to `printer`, through the stream, whose printer prompt is the print run's.
+  // The report goes to `printer`, through the stream, whose refusals go to `printer_not_ready`.
   State(console::Console& console_in, printing::Printer& printer, table::Table& table_in,
         files::FileSystem& files_in);
 
@@ -36,6 +37,9 @@ struct State {
   table::Table& table;
   files::FileSystem& files;       // the current directory
   printing::ReportStream stream;  // the report's output
+  // What a printer that is not ready leads to: the printer prompt (returns after Y, ends the
+  // program after N). Batch printing, which has no one to ask, ends the program instead.
+  std::function<void(const printing::OutputTag& refused_first)> printer_not_ready;
   // What the settings chose for table text on paper, and the converter made from it for the
   // open table (raw until then).
   charset::CharacterChoice characters;

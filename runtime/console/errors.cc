@@ -57,14 +57,18 @@ void RetryPrompt(Console& console, std::string_view procedure, int line, std::st
   screen.SetCursor(saved_row, saved_col);
 }
 
-void OpenErrorPrompt(Console& console, std::string_view procedure, int line, std::string_view file,
-                     int error_number) {
+std::string OpenErrorMessage(std::string_view file, int error_number) {
   std::string message = "open error ";
   message += file;
   message += " (";
   message += std::to_string(error_number);
   message += ")";
-  RetryPrompt(console, procedure, line, message);
+  return message;
+}
+
+void OpenErrorPrompt(Console& console, std::string_view procedure, int line, std::string_view file,
+                     int error_number) {
+  RetryPrompt(console, procedure, line, OpenErrorMessage(file, error_number));
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // Run-time error stops and the prompts on row 0. Each ending throws ProgramEnd.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runtime/console/program_end.h"
@@ -24,7 +25,9 @@ class Console;
 // for Y, y, N or n (other keys are ignored). Y blanks row 0 and returns; N ends the program
 // (status 1, the same line as the message) and leaves the prompt on the screen unchanged.
 void RetryPrompt(Console& console, std::string_view procedure, int line, std::string_view message);
-// The open-error prompt: the message "open error FILE (ERRNO)".
+// "open error FILE (ERRNO)": the message of a file that could not be opened.
+std::string OpenErrorMessage(std::string_view file, int error_number);
+// The open-error prompt: RetryPrompt with the OpenErrorMessage.
 void OpenErrorPrompt(Console& console, std::string_view procedure, int line, std::string_view file,
                      int error_number);
 

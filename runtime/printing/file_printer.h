@@ -1,4 +1,5 @@
-// A file or device printer, opened for appending so that an earlier report is never overwritten.
+// A file or device printer, opened for appending so that an earlier report is never overwritten,
+// or a file that the report replaces (asked for by name on the command line).
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace printing {
 
 class FilePrinter : public DescriptorPrinter {
  public:
-  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  enum class Mode { kAppend, kReplace };
+  FilePrinter(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {}
   ~FilePrinter() override { Finish(); }
 
   // Opened without blocking, so that a FIFO nobody reads is a printer that is not ready (ENXIO)
@@ -23,6 +25,7 @@ class FilePrinter : public DescriptorPrinter {
 
  private:
   std::string path_;
+  Mode mode_;
   bool fifo_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "runtime/printing/command_printer.h"
 #include "runtime/printing/file_printer.h"
+#include "runtime/printing/standard_output_printer.h"
 
 namespace printing {
 
@@ -17,7 +18,17 @@ PrinterChoice ParsePrinterSetting(std::string_view value) {
 std::unique_ptr<Printer> MakePrinter(const PrinterChoice& choice) {
   // A command that went away must show as EPIPE, a refusal, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
-  if (choice.kind == PrinterKind::kFile) return std::make_unique<FilePrinter>(choice.target);
+  switch (choice.kind) {
+    case PrinterKind::kFile:
+      return std::make_unique<FilePrinter>(choice.target, FilePrinter::Mode::kAppend);
+    case PrinterKind::kNewFile:
+      return std::make_unique<FilePrinter>(choice.target, FilePrinter::Mode::kReplace);
+    case PrinterKind::kStandardOutput:
+      return std::make_unique<StandardOutputPrinter>();
+    case PrinterKind::kSpooler:
+    case PrinterKind::kCommand:
+      break;
+  }
   return std::make_unique<CommandPrinter>(choice.target);
 }
 

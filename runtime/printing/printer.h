@@ -33,15 +33,17 @@ class Printer {
 };
 
 enum class PrinterKind {
-  kSpooler,  // the default print queue, through the spooler command
-  kCommand,  // a shell command that reads the report on its standard input
-  kFile,     // a file or device, appended to
+  kSpooler,         // the default print queue, through the spooler command
+  kCommand,         // a shell command that reads the report on its standard input
+  kFile,            // a file or device, appended to
+  kNewFile,         // a file replaced by the report (batch printing's -o FILE)
+  kStandardOutput,  // the program's standard output (batch printing's -o -)
 };
 
 // Where the report goes, as a ZEP_PRINTER value says.
 struct PrinterChoice {
   PrinterKind kind = PrinterKind::kSpooler;
-  std::string target;  // the command, or the path of the file or device
+  std::string target;  // the command, or the path of the file or device; "" for standard output
 };
 
 // A ZEP_PRINTER value: empty for the default spooler ("lp"), "|command" for a command, anything

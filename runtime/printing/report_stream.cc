@@ -129,8 +129,9 @@ void ReportStream::Took(size_t bytes) {
 }
 
 void ReportStream::NotReady() {
-  silent_ms_ = 0;
+  // The handler may ask how long the printer was silent; the wait starts afresh after it.
   not_ready_(marks_.empty() ? OutputTag{} : marks_.front().tag);
+  silent_ms_ = 0;
 }
 
 void ReportStream::DropUnbegunRecords() {

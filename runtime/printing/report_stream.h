@@ -80,6 +80,10 @@ class ReportStream {
   void AbandonRecord();
   // How many record lines the printer has taken whole.
   uint64_t RecordsTaken() const { return records_taken_; }
+  // How many bytes the printer has taken, and for how long it has taken none while bytes waited
+  // (within the stream's calls).
+  uint64_t BytesTaken() const { return sent_; }
+  int SilentMs() const { return silent_ms_; }
 
   enum class Sent {
     kEnough,      // the queue holds what the call asked for

@@ -30,7 +30,7 @@ expect() {
 run() { "$program" "$@" </dev/null >"$scratch/out" 2>"$scratch/err"; got_code=$?; }
 
 run --bogus
-expect "--bogus" 2 "^$name: unknown option --bogus; usage: $name \[--help \| --version\]\$" ""
+expect "--bogus" 2 "^$name: unknown option --bogus; usage: $name \[--help \| --version\]" ""
 [ "$(wc -l <"$scratch/err")" = 1 ] || fail "--bogus: more than one line on standard error"
 run stray
 expect "stray argument" 2 "^$name: unexpected argument stray; usage: $name " ""

@@ -1,0 +1,46 @@
+// Standard output as the printer.
+#include "runtime/printing/standard_output_printer.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace printing {
+
+bool StandardOutputPrinter::Open(int* error_number) {
+  if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+    if (error_number) *error_number = errno;
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+long StandardOutputPrinter::Write(const char* data, size_t size, int* error_number) {
+  pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+  for (;;) {
+    int n = ::poll(&ready, 1, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return 0;  // takes nothing just now
+    break;
+  }
+  for (;;) {
+    ssize_t n = ::write(STDOUT_FILENO, data, std::min<size_t>(size, PIPE_BUF));
+    if (n > 0) return static_cast<long>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    if (error_number) *error_number = n < 0 ? errno : EIO;
+    return -1;
+  }
+}
+
+bool StandardOutputPrinter::Finish() {
+  open_ = false;
+  return true;
+}
+
+}  // namespace printing

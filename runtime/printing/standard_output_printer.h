@@ -1,0 +1,24 @@
+// The program's standard output as the printer: the report for a pipe or a file a script names.
+#pragma once
+
+#include "runtime/printing/printer.h"
+
+namespace printing {
+
+// Writes descriptor 1 without changing its flags (it may be shared with other programs): a write
+// is offered only when poll says the descriptor takes bytes, and never more than a pipe takes in
+// one piece, so that it does not block.
+class StandardOutputPrinter : public Printer {
+ public:
+  bool Open(int* error_number) override;
+  bool IsOpen() const override { return open_; }
+  long Write(const char* data, size_t size, int* error_number) override;
+  int WaitDescriptor() const override { return open_ ? 1 : -1; }
+  void Reset() override {}
+  bool Finish() override;
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace printing

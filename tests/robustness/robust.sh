@@ -311,7 +311,7 @@ case "$case_name" in
     "$files" big
     printer=$E2E_DIR/paper
     [ "$screen" = prompt ] && printer=/dev/full
-    [ "$screen" = print ] && printer='|while read -r line; do sleep 0.002; done' 
+    case "$screen" in print | leave_print) printer='|while read -r line; do sleep 0.002; done' ;; esac
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
     case "$screen" in
@@ -341,6 +341,17 @@ case "$case_name" in
         e2e_wait_for "Retry? (Y/N)"
         resize_round_trip
         e2e_keys N; expect_status 1 ;;
+      leave_form | leave_print)
+        # Under the notice Esc (in the form) and F3 (while printing) end the program as Esc ends
+        # the form: status 0, nothing on standard error, ZEP.MEM as it was.
+        saved=$(od -c ZEP.MEM 2>/dev/null || true)
+        [ "$screen" = leave_print ] && { open_table BIG; e2e_wait_for "PRINTING..."; saved=$(od -c ZEP.MEM); }
+        tmux -L "$E2E_SOCKET" resize-window -t e2e -x 60 -y 20
+        e2e_wait_for "Esc or F3 leaves"
+        if [ "$screen" = leave_form ]; then e2e_keys Escape; else e2e_keys F3; fi
+        expect_status 0
+        [ ! -s .stderr ] || fail "unexpected standard error: $(cat .stderr)"
+        [ "$(od -c ZEP.MEM 2>/dev/null || true)" = "$saved" ] || fail "ZEP.MEM changed" ;;
     esac
     ;;
 

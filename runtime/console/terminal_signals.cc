@@ -31,6 +31,7 @@ volatile sig_atomic_t taken_over = 0;
 volatile sig_atomic_t input_arrived = 1;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t stopping = 0;  // inside the program's own stop (Ctrl-Z)
 std::atomic<int64_t> stopped_ms{0};
 static_assert(std::atomic<int64_t>::is_always_lock_free, "used in a signal handler");
 
@@ -91,9 +92,17 @@ extern "C" void OnEnding(int sig) {
   raise(sig);
 }
 
+// After a stop: the program's modes again, and flags for the redraw (the window may have changed
+// meanwhile too).
+void TakeBack() {
+  TakeBackModes();
+  resumed = 1;
+  resized = 1;
+  input_arrived = 1;
+}
+
 // Ctrl-Z: the terminal as it was, then the stop itself (the default action, so that the shell
-// sees a stopped job); when the program goes on, its modes again, and a flag for the redraw.
-// No flag is raised without taking the terminal back, so the flags stay true to the screen.
+// sees a stopped job); when the program goes on, the terminal is taken back.
 extern "C" void OnSuspend(int sig) {
   const int saved_errno = errno;
   const bool had_terminal = taken_over;
@@ -102,6 +111,7 @@ extern "C" void OnSuspend(int sig) {
     PutBackModes();
   }
   const int64_t stop_began = NowMs();
+  stopping = 1;
   signal(sig, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -109,14 +119,20 @@ extern "C" void OnSuspend(int sig) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(sig);  // stops here until SIGCONT (at once in an orphaned process group: not stopped)
   sigprocmask(SIG_BLOCK, &stop, nullptr);  // as on entry: the handler's own signal is blocked
-  Handle(sig, OnSuspend, 0);
+  Handle(sig, OnSuspend, SA_RESTART);
+  stopping = 0;
   stopped_ms += NowMs() - stop_began;
-  if (had_terminal && taken_over) {
-    TakeBackModes();
-    resumed = 1;
-    resized = 1;  // the window may have changed while the program was stopped
-  }
+  if (had_terminal && taken_over) TakeBack();
   input_arrived = 1;
+  errno = saved_errno;
+}
+
+// A stop from outside (SIGSTOP) put nothing back, and the shell may have set its own modes
+// since: the terminal is taken back all the same.
+extern "C" void OnContinue(int) {
+  if (stopping || !taken_over) return;  // the program's own stop takes the terminal back itself
+  const int saved_errno = errno;
+  TakeBack();
   errno = saved_errno;
 }
 
@@ -136,7 +152,8 @@ void TakeOver(const termios* original, std::string_view reset) {
   }
   // A stop that the parent chose to ignore (a shell without job control) stays ignored.
   keep_tstp_ignored = Ignored(SIGTSTP);
-  if (!keep_tstp_ignored) Handle(SIGTSTP, OnSuspend, 0);
+  if (!keep_tstp_ignored) Handle(SIGTSTP, OnSuspend, SA_RESTART);
+  Handle(SIGCONT, OnContinue, SA_RESTART);
   // No SA_RESTART: a wait for a key returns, to take in the new size.
   Handle(SIGWINCH, OnResize, 0, &before_winch);
   Handle(SIGIO, OnInput, SA_RESTART);
@@ -170,6 +187,7 @@ void GiveBack() {
     signal(sig, SIG_DFL);
   }
   if (!keep_tstp_ignored) signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
   sigaction(SIGWINCH, &before_winch, nullptr);
   signal(SIGIO, SIG_IGN);
 }

@@ -1,10 +1,12 @@
 // The signal side of the real terminal, kept apart from its drawing. A terminating signal
 // (SIGTERM, SIGHUP, SIGINT, and SIGQUIT from Ctrl-\) puts the terminal back as it was before the
 // program ends; SIGTSTP (Ctrl-Z) puts it back before the program stops and takes it again when
-// the program goes on; SIGIO and SIGWINCH only raise flags that the terminal reads.
+// the program goes on (and after a stop from outside, SIGSTOP, takes it back all the same);
+// SIGIO and SIGWINCH only raise flags that the terminal reads.
 //
 // Everything the handlers need is prepared while the terminal is taken over, so that they call
-// nothing but write, tcsetattr, fcntl, getpid, clock_gettime and the signal functions.
+// nothing but write, tcsetattr, fcntl, getpid, clock_gettime and the signal functions
+// (sigaction, sigprocmask, raise).
 #pragma once
 
 #include <termios.h>

@@ -289,6 +289,17 @@ BYTES
     [ "$(pane_modes)" = "1 0 1 1" ] || fail "the probe's screen and keypad not taken again: $(pane_modes)"
     T send-keys -t zep y
     wait_for "N=2 KEY=121."
+    # A stop from outside (SIGSTOP) puts nothing back, but the return from it draws the screen
+    # again over what the shell wrote meanwhile.
+    kill -STOP "$(cat "$work/pid")"
+    wait_for Stopped
+    T send-keys -t zep -l fg
+    T send-keys -t zep C-j  # the modes are still the probe's: no CR to NL
+    for _ in $(seq 100); do pane | grep -qF Stopped || break; sleep 0.05; done
+    pane | grep -qF Stopped && fail "the screen was not drawn again after SIGSTOP and fg"
+    wait_for "N=2 KEY=121."
+    T send-keys -t zep z
+    wait_for "N=3 KEY=122."
     T send-keys -t zep q
     wait_for '$'
     shell "echo \$? > $work/status"

@@ -1,15 +1,19 @@
-// The ncursesw terminal: drawing the cell store, reading keys, signals and restoring.
+// The ncursesw terminal: drawing the cell store, reading and decoding keys, resizes, stops and
+// restoring.
 #include "runtime/console/curses_terminal.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -21,103 +25,97 @@
 
 #include "runtime/console/cp437.h"
 #include "runtime/console/errors.h"
+#include "runtime/console/keys.h"
+#include "runtime/console/terminal_signals.h"
 
 namespace console {
 namespace {
 
 constexpr char kTooSmall[] = "ZEP needs a terminal of at least 80 x 25";
+constexpr char kTooSmallWayOut[] = "Esc or F3 leaves";
+// Keys typed under the notice beyond this many are dropped.
+constexpr size_t kMostHeldKeys = 256;
 
-// What the signal handler needs to put the terminal back, prepared while the terminal is set
-// up, so that the handler only calls write, tcsetattr, fcntl and signal functions.
-struct SavedTerminal {
-  termios modes;
-  bool have_modes = false;
-  int stdin_flags = -1;
-  char reset[256] = {};  // leave keypad mode and the alternate screen, normal cursor and colours
-  size_t reset_length = 0;
-};
-SavedTerminal saved;
-volatile sig_atomic_t taken_over = 0;
-volatile sig_atomic_t input_arrived = 1;
-
-void AppendCapability(const char* name) {
+// A string capability of the terminal description; empty when it has none.
+std::string_view Capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-  size_t length = std::strlen(value);
-  if (saved.reset_length + length >= sizeof saved.reset) return;
-  std::memcpy(saved.reset + saved.reset_length, value, length);
-  saved.reset_length += length;
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
 }
 
-void PutBackModes() {
-  if (saved.stdin_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, saved.stdin_flags);
-  if (saved.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved.modes);
+// Sends a capability at once, ahead of anything curses draws next (putp writes through the
+// standard output's buffer, not curses' own).
+void PutCapability(const char* name) {
+  const std::string_view value = Capability(name);
+  if (value.empty()) return;
+  putp(std::string(value).c_str());
+  std::fflush(stdout);
 }
 
-extern "C" void OnInput(int) { input_arrived = 1; }
-
-// A resize is taken in by the next read of the keyboard, which curses answers with its resize
-// key: the resize counts as input, so that a keyboard check (and a wait for the printer) reads.
-struct sigaction curses_winch;
-extern "C" void OnResize(int sig) {
-  input_arrived = 1;
-  if (curses_winch.sa_handler != SIG_DFL && curses_winch.sa_handler != SIG_IGN) {
-    curses_winch.sa_handler(sig);
+// Ctrl-Z and Ctrl-\ keep their meaning (stop, quit): the terminal's signal keys stay on in raw
+// mode, all but the interrupt key, as Ctrl-C is a key of the program (PgDn's code: it ends a
+// form). The modes become curses' program modes, and the ones taken back after a stop.
+void KeepSignalKeys() {
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = _POSIX_VDISABLE;
+  for (int signal_key : {VQUIT, VSUSP}) {
+    if (modes.c_cc[signal_key] == 3) modes.c_cc[signal_key] = _POSIX_VDISABLE;
   }
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return;
+  def_prog_mode();
+  terminal_signals::SetProgramModes(modes);
 }
 
-extern "C" void OnTerminate(int sig) {
-  if (taken_over) {
-    taken_over = 0;
-    ssize_t ignored = write(STDOUT_FILENO, saved.reset, saved.reset_length);
-    (void)ignored;
-    PutBackModes();
-  }
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void Handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(sig, &action, nullptr);
-}
-
-int ExtendedCode(const char* capability) {
-  char* value = tigetstr(const_cast<char*>(capability));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return -1;
-  int code = key_defined(value);
-  return code > 0 ? code : -1;
+int WholeMs(std::chrono::steady_clock::duration d) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
 }  // namespace
 
+std::string CursesTerminal::UnusableTerm() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    return std::string("TERM is ") + (term == nullptr ? "not set" : "empty") +
+           "; the form needs a terminal that can address the cursor (TERM=xterm, say)";
+  }
+  int error = 0;
+  if (setupterm(term, -1, &error) != OK) {
+    return "TERM=" + std::string(term) +
+           " names no terminal this system knows; the form needs one that can address the cursor";
+  }
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) {
+    return "TERM=" + std::string(term) +
+           " cannot address the cursor; the form needs a terminal that can (TERM=xterm, say)";
+  }
+  return std::string();
+}
+
 CursesTerminal::CursesTerminal() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  saved.have_modes = tcgetattr(STDIN_FILENO, &saved.modes) == 0;
+  decoder_ = KeyDecoder(utf8_);
+  termios original;
+  const bool have_original = tcgetattr(STDIN_FILENO, &original) == 0;
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     throw ProgramEnd{1, std::string("cannot use the terminal ") + (term ? term : "(TERM unset)")};
   }
-  saved.reset_length = 0;
-  AppendCapability("rmkx");
-  AppendCapability("rmcup");
-  AppendCapability("sgr0");
-  AppendCapability("cnorm");
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) Handle(sig, OnTerminate, 0);
-  taken_over = 1;
+  std::string reset;
+  for (const char* name : {"rmkx", "rmcup", "sgr0", "cnorm"}) reset += Capability(name);
+  terminal_signals::TakeOver(have_original ? &original : nullptr, reset);
   active_ = true;
 
   raw();  // Ctrl-C, Ctrl-S and the other control keys arrive as keys
   noecho();
-  nonl();  // Enter arrives as 13
-  keypad(stdscr, TRUE);
+  nonl();                // Enter arrives as 13
+  keypad(stdscr, TRUE);  // keys send what the terminal description names (looked up below)
   intrflush(stdscr, FALSE);
-  set_escdelay(25);
+  KeepSignalKeys();
   curs_set(0);
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS >= PairsNeeded(ColourDepth::kSixteen)) {
@@ -135,24 +133,12 @@ CursesTerminal::CursesTerminal() {
       }
     }
   }
-  extended_.ctrl_pgup = ExtendedCode("kPRV5");
-  extended_.ctrl_pgdn = ExtendedCode("kNXT5");
-  extended_.ctrl_home = ExtendedCode("kHOM5");
-  extended_.ctrl_end = ExtendedCode("kEND5");
-
-  // SIGIO on arriving input; the handler must be in place before O_ASYNC is set.
-  Handle(SIGIO, OnInput, SA_RESTART);
-  // Curses' own resize handler (set up by newterm) stays in charge, behind ours.
-  struct sigaction resize;
-  std::memset(&resize, 0, sizeof resize);
-  resize.sa_handler = OnResize;
-  sigemptyset(&resize.sa_mask);
-  resize.sa_flags = 0;  // as curses has it: a read waiting for a key returns, to report the resize
-  sigaction(SIGWINCH, &resize, &curses_winch);
-  saved.stdin_flags = fcntl(STDIN_FILENO, F_GETFL);
-  async_input_ = saved.stdin_flags >= 0 && fcntl(STDIN_FILENO, F_SETOWN, getpid()) == 0 &&
-                 fcntl(STDIN_FILENO, F_SETFL, saved.stdin_flags | O_ASYNC) == 0;
-  input_arrived = 1;
+  // The keys as this terminal's description names them come before those all terminals share.
+  for (size_t i = 0; i < kKeyCapabilityCount; ++i) {
+    decoder_.AddSequence(Capability(kKeyCapabilities[i].name), kKeyCapabilities[i].key);
+  }
+  async_input_ = terminal_signals::AnnounceInput();
+  last_look_ = std::chrono::steady_clock::now();
   Draw();
 }
 
@@ -161,22 +147,42 @@ CursesTerminal::~CursesTerminal() { Restore(); }
 void CursesTerminal::Restore() {
   if (!active_) return;
   active_ = false;
-  taken_over = 0;
+  terminal_signals::GiveBack();
   curs_set(1);
   endwin();
-  PutBackModes();
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, SIG_DFL);
-  std::signal(SIGIO, SIG_IGN);  // O_ASYNC is off again; a late SIGIO must not end the program
-  sigaction(SIGWINCH, &curses_winch, nullptr);
+  terminal_signals::PutBackModes();
 }
 
 bool CursesTerminal::TooSmall() const { return LINES < kRows || COLS < kCols; }
+
+bool CursesTerminal::TakeSignals() {
+  if (!active_) return false;
+  bool redraw = false;
+  if (terminal_signals::TakeResumed()) {
+    // Back from a stop: the handler gave the program its modes again, but the screen is still
+    // the shell's, and curses believes in the cursor it left there.
+    PutCapability("smcup");
+    PutCapability("smkx");
+    curs_set(1);
+    redraw = true;
+  }
+  if (terminal_signals::TakeResized()) {
+    winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+    redraw = true;
+  }
+  if (redraw) clearok(curscr, TRUE);
+  return redraw;
+}
 
 void CursesTerminal::Show(const CellGrid& screen) {
   cells_ = screen.cells();
   cursor_row_ = screen.Row();
   cursor_col_ = screen.Col();
   cursor_visible_ = screen.CursorVisible();
+  TakeSignals();
   Draw();
 }
 
@@ -206,6 +212,7 @@ void CursesTerminal::Draw() {
   if (TooSmall()) {
     werase(stdscr);
     mvwaddnstr(stdscr, 0, 0, kTooSmall, COLS);
+    mvwaddnstr(stdscr, 1, 0, kTooSmallWayOut, COLS);
     curs_set(0);
   } else {
     for (int row = 0; row < kRows; ++row) {
@@ -214,36 +221,49 @@ void CursesTerminal::Draw() {
     wmove(stdscr, cursor_row_, cursor_col_);
     curs_set(cursor_visible_ ? 1 : 0);
   }
+  // A stop in the middle of the output would put the shell's screen back between two halves
+  // of a sequence: Ctrl-Z waits until the picture is out.
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, &before);
   wrefresh(stdscr);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-bool CursesTerminal::InputMayBePending() { return !async_input_ || input_arrived; }
+bool CursesTerminal::InputMayBePending() {
+  return !async_input_ || terminal_signals::InputArrived() || (!held_.empty() && !TooSmall());
+}
 
 Terminal::Wake CursesTerminal::WaitForKeyOr(int writable_fd, bool watch_keys, int timeout_ms) {
   Wake wake;
+  if (TakeSignals()) Draw();
   // A key already announced (or possibly buffered behind one read) needs no wait.
-  if (watch_keys && async_input_ && input_arrived) {
+  if (watch_keys && async_input_ && InputMayBePending()) {
     wake.key = true;
     return wake;
   }
   pollfd fds[2];
   nfds_t count = 0;
-  if (watch_keys) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  if (watch_keys && !input_closed_) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  const nfds_t keys = count;
   const nfds_t printer = count;
   if (writable_fd >= 0) fds[count++] = {writable_fd, POLLOUT, 0};
   const auto start = std::chrono::steady_clock::now();
+  const int64_t stopped_before = terminal_signals::StoppedMs();
   const int ready = ::poll(fds, count, timeout_ms);
-  wake.waited_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
+  // Time stopped (Ctrl-Z) is no time the printer took nothing.
+  const int64_t stopped = terminal_signals::StoppedMs() - stopped_before;
+  wake.waited_ms = static_cast<int>(
+      std::max<int64_t>(0, WholeMs(std::chrono::steady_clock::now() - start) - stopped));
   if (ready < 0) {
-    // A signal: input (SIGIO) or a resize, which the next read of the keyboard takes in.
-    input_arrived = 1;
+    // A signal: input (SIGIO), a resize or a stop, which the next read of the keyboard takes in.
+    terminal_signals::SetInputArrived();
     wake.key = watch_keys;
     return wake;
   }
-  if (watch_keys && fds[0].revents != 0) {
-    input_arrived = 1;
+  if (keys > 0 && fds[0].revents != 0) {
+    terminal_signals::SetInputArrived();
     wake.key = true;
   }
   if (writable_fd >= 0 && fds[printer].revents != 0) wake.writable = true;
@@ -252,88 +272,63 @@ Terminal::Wake CursesTerminal::WaitForKeyOr(int writable_fd, bool watch_keys, in
 
 int CursesTerminal::ReadKey(bool wait) {
   if (!active_) return 0;
-  for (int failures = 0;;) {
-    input_arrived = 0;  // cleared before the read: a byte arriving during it sets it again
-    int code = ReadOne(wait, &failures);
-    // Something was read (a key, or one the program ignores): more may be waiting behind it,
-    // in curses' buffer or the kernel's, with no new signal to announce it.
-    if (failures == 0) input_arrived = 1;
-    if (code != 0) return code;
-    if (!wait) return 0;
-    if (failures > 100) {
-      // A wait that keeps failing at once: the terminal's input is gone (end of file).
+  terminal_signals::ClearInputArrived();  // cleared before the read: a byte arriving sets it again
+  for (bool looked = false;; looked = true) {
+    if (TakeSignals()) Draw();
+    const int key = NextKey();
+    if (key != 0) {
+      // More may be waiting behind it, in the decoder or the kernel, with no new signal.
+      terminal_signals::SetInputArrived();
+      return key;
+    }
+    if (input_closed_ && !decoder_.Waiting()) {
+      if (!wait) return 0;
       Restore();
       throw ProgramEnd{1, "terminal input closed"};
     }
+    // Without waiting: one look at what has arrived, and the escape delay for a key begun.
+    if (!wait && looked && !decoder_.Waiting()) return 0;
+    Look(decoder_.Waiting() ? decoder_.MsLeft() : (wait ? -1 : 0));
   }
 }
 
-int CursesTerminal::ReadOne(bool wait, int* failures) {
-  wtimeout(stdscr, wait ? -1 : 0);
-  wint_t ch = 0;
-  int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) {  // nothing (or an interrupted wait, which the caller repeats)
-    ++*failures;
-    return 0;
-  }
-  *failures = 0;
-  if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
-    Draw();
-    // A key typed after the resize may be waiting behind it: the next look must read on.
-    input_arrived = 1;
-    return 0;
-  }
-  // The operator cannot see the screen: a key typed before the resize is dropped, never
-  // taken as an answer to something not shown.
-  if (TooSmall()) return 0;
-  if (kind == KEY_CODE_YES) return DecodeCursesKey(static_cast<int>(ch), extended_);
-  if (ch == 27) return ReadEscape();
-  return DecodeCharacter(static_cast<char32_t>(ch));
-}
-
-int CursesTerminal::ReadEscape() {
-  // curses has waited its Esc delay already: bytes that follow at once are a sequence it did
-  // not know, never a second key typed by hand.
-  wtimeout(stdscr, 0);
-  std::string rest;
-  wint_t ch = 0;
-  int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) return 27;
-  if (kind != OK || (ch != '[' && ch != 'O')) {
-    if (kind == KEY_CODE_YES) {
-      ungetch(static_cast<int>(ch));
-    } else {
-      unget_wch(static_cast<wchar_t>(ch));
+void CursesTerminal::Look(int timeout_ms) {
+  char bytes[256];
+  ssize_t got = 0;
+  if (!input_closed_) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&fd, 1, timeout_ms) > 0) {
+      got = read(STDIN_FILENO, bytes, sizeof bytes);
+      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) input_closed_ = true;
     }
-    return 27;
+  } else if (timeout_ms > 0) {
+    ::poll(nullptr, 0, timeout_ms);
   }
-  rest.push_back(static_cast<char>(ch));
-  while (rest.size() < 16 && !EscapeSequenceComplete(rest)) {
-    if (wget_wch(stdscr, &ch) != OK || ch > 0x7E) break;
-    rest.push_back(static_cast<char>(ch));
+  // The time first: bytes that arrive after the escape delay do not finish what waited.
+  const int elapsed = WholeMs(std::chrono::steady_clock::now() - last_look_);
+  last_look_ += std::chrono::milliseconds(elapsed);
+  decoder_.Timeout(elapsed);
+  if (got > 0) {
+    decoder_.Add(std::string_view(bytes, static_cast<size_t>(got)));
+    terminal_signals::SetInputArrived();  // the kernel may hold more than one read took
   }
-  return DecodeEscapeSequence(rest);  // an unknown sequence is dropped whole
 }
 
-std::string CursesTerminal::UnusableTerm() {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') {
-    return std::string("TERM is ") + (term == nullptr ? "not set" : "empty") +
-           "; the form needs a terminal that can address the cursor (TERM=xterm, say)";
+int CursesTerminal::NextKey() {
+  if (!TooSmall() && !held_.empty()) {
+    const int key = held_.front();
+    held_.pop_front();
+    return key;
   }
-  int error = 0;
-  if (setupterm(term, -1, &error) != OK) {
-    return "TERM=" + std::string(term) +
-           " names no terminal this system knows; the form needs one that can address the cursor";
+  int key;
+  while (decoder_.Next(&key)) {
+    if (!TooSmall()) return key;
+    // Under the notice the operator sees no question to answer: Esc and F3 leave, as on the
+    // form, and other keys wait for the screen.
+    if (key == key::kEsc || key == key::kF3) throw ProgramEnd{0, ""};
+    if (held_.size() < kMostHeldKeys) held_.push_back(key);
   }
-  const char* cup = tigetstr(const_cast<char*>("cup"));
-  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
-  del_curterm(cur_term);
-  if (!addressable) {
-    return "TERM=" + std::string(term) +
-           " cannot address the cursor; the form needs a terminal that can (TERM=xterm, say)";
-  }
-  return std::string();
+  return 0;
 }
 
 }  // namespace console

@@ -1,30 +1,84 @@
-// Key decoding for the terminal backend: curses key codes, typed characters and escape
-// sequences that curses left undecoded, to the program's key codes (keys.h). No I/O here.
+// Key decoding for the terminal backend: the bytes a terminal sends for a key, and the time
+// between them, to the program's key codes (keys.h). No I/O here: bytes and elapsed time come in,
+// keys go out, so that every sequence can be tested cut at any byte and at any pause.
+//
+// The bytes at the front of the input get one of three answers: a key (and how many bytes it
+// took), not a key (bytes to drop), or more bytes needed. Bytes that need more wait for the
+// escape delay; when it passes with nothing more, a lone Esc is the Esc key and a sequence left
+// unfinished is dropped.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <deque>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
-// Key codes that curses assigns at run time from the terminal description (the Ctrl forms of
-// PgUp, PgDn, Home and End); -1 when the terminal reports none.
-struct ExtendedKeyCodes {
-  int ctrl_pgup = -1;
-  int ctrl_pgdn = -1;
-  int ctrl_home = -1;
-  int ctrl_end = -1;
-};
+// How long the rest of a key's bytes may take to arrive: an Esc with nothing after it for this
+// long is the Esc key itself.
+inline constexpr int kEscapeDelayMs = 25;
 
-// A curses function-key code (KEY_UP, KEY_F(3)...); 0 for keys the program does not know.
-int DecodeCursesKey(int code, const ExtendedKeyCodes& extended);
 // A typed character (a Unicode code point); 0 for characters the program cannot take.
 int DecodeCharacter(char32_t ch);
-// The bytes after an Esc that curses did not decode ("[1;5H", "OP", "[6;5~"...); 0 when the
-// sequence is not one the program knows.
-int DecodeEscapeSequence(std::string_view rest);
-// True when `rest` (the bytes after Esc so far) is a complete sequence: CSI ended by a final
-// byte, or SS3 and one more byte. `rest` must start with '[' or 'O'.
-bool EscapeSequenceComplete(std::string_view rest);
+
+// What the bytes at the front of some input are.
+struct KeyMatch {
+  enum Kind { kKey, kNotAKey, kMore };
+  Kind kind = kMore;
+  int key = 0;        // kKey: the program's key code
+  size_t length = 0;  // kKey and kNotAKey: how many bytes at the front it covers
+};
+
+// A key sequence that a terminal description names (terminfo's kcuu1, kf1...), with the key it
+// stands for. The terminal looks these up and hands the sequences it finds to AddSequence.
+struct KeyCapability {
+  const char* name;
+  int key;
+};
+extern const KeyCapability kKeyCapabilities[];
+extern const size_t kKeyCapabilityCount;
+
+class KeyDecoder {
+ public:
+  // `utf8`: typed characters arrive in UTF-8; otherwise each byte is one ISO 8859-1 character.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // A sequence of the terminal in use, looked for before the sequences every terminal shares.
+  // Sequences that do not start with Esc, or are Esc alone, are not taken.
+  void AddSequence(std::string_view bytes, int key);
+
+  // The answer for the bytes at the front of `input` (which must not be empty).
+  KeyMatch Match(std::string_view input) const;
+
+  // Bytes as they arrive; the keys they complete are queued for Next.
+  void Add(std::string_view bytes);
+  // Time that passed since the last call with no byte arriving. Once the escape delay has passed
+  // since the last byte, bytes still waiting for more are taken as they stand.
+  void Timeout(int elapsed_ms);
+  // The next decoded key; false when none is queued.
+  bool Next(int* key);
+
+  // True while bytes wait for the rest of a key.
+  bool Waiting() const { return !pending_.empty(); }
+  // How much longer the waiting bytes may wait for the rest: 0 to kEscapeDelayMs, or -1 when
+  // nothing waits.
+  int MsLeft() const;
+
+ private:
+  struct Sequence {
+    std::string rest;  // after the Esc
+    int key;
+  };
+  KeyMatch MatchCharacter(std::string_view input) const;
+  void Decode();  // takes from pending_ everything that can be decided now
+
+  bool utf8_;
+  std::vector<Sequence> terminal_sequences_;
+  std::string pending_;  // bytes that need more before they can be decided
+  std::deque<int> keys_;
+  int quiet_ms_ = 0;  // time since the last byte, while bytes are pending
+};
 
 }  // namespace console

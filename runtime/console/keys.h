@@ -27,7 +27,8 @@ inline constexpr int kCtrlPgUp = 31;
 constexpr int F(int n) { return n == 1 ? kF1 : -(n - 1); }
 inline constexpr int kF3 = -2;
 inline constexpr int kF8 = -7;
-// Ctrl-A..Ctrl-Z are 1..26.
+// Ctrl-A..Ctrl-Z are 1..26 (but where the terminal's settings make Ctrl-Z and Ctrl-\ the stop
+// and quit keys, they stop and quit the program instead).
 constexpr int Ctrl(char letter) { return letter - 'A' + 1; }
 
 }  // namespace console::key

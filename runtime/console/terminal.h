@@ -22,7 +22,7 @@ class Terminal {
   struct Wake {
     bool key = false;       // a key may have arrived
     bool writable = false;  // the descriptor may take bytes (or has failed: a write will tell)
-    int waited_ms = 0;      // how long the wait took
+    int waited_ms = 0;      // how long the wait took, less any time the program was stopped
   };
   // The print run's wait on a printer that takes nothing: waits at most `timeout_ms` for a key
   // (when `watch_keys`) or for `writable_fd` (when it is not -1) to take bytes again.

@@ -79,6 +79,35 @@ resize_round_trip() {
   fail "the screen was not redrawn as it was after the resize"
 }
 
+# As robust_start, from the prompt of an interactive shell with job control, so that Ctrl-Z
+# stops the program as a job. The shell is dash, which leaves the terminal's modes as a stopped
+# job left them: what the shell sees is what the program put back. The exit status and the
+# terminal settings before and after go where e2e_start puts them.
+shell_start() {  # printer program workdir
+  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "env TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' ENV= dash -i"
+  e2e_wait_for '$'
+  shell_type "cd '$3' && stty -g > '$E2E_DIR/.stty-before'"
+  shell_type "env ${E2E_ENV:-} ZEP_PRINTER='$1' '$2' 2> '$E2E_DIR/.stderr'"
+}
+shell_type() { e2e_type "$1"; e2e_keys Enter; }
+# The pane's screen and modes: alternate screen, cursor shown, cursor keys and keypad in
+# application mode.
+pane_modes() {
+  tmux -L "$E2E_SOCKET" display -p -t e2e '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}'
+}
+# After the program ended as a job of the shell: its status and the terminal settings.
+shell_wait_end() {
+  local shell_pid
+  shell_pid=$(tmux -L "$E2E_SOCKET" list-panes -t e2e -F '#{pane_pid}')
+  for _ in $(seq 400); do
+    pgrep -P "$shell_pid" >/dev/null || break
+    e2e_screen | grep -qF "printer not ready" && fail "a printer prompt"
+    sleep 0.1
+  done
+  shell_type "echo \$? > .status.tmp; stty -g > '$E2E_DIR/.stty-after'; mv .status.tmp '$E2E_DIR/.status'"
+}
+
 # ZEP_PRINTER value of a printer that takes a pipe's worth and then nothing for a long time.
 slow_printer='|sleep 20; cat >/dev/null'
 
@@ -282,7 +311,7 @@ case "$case_name" in
     "$files" big
     printer=$E2E_DIR/paper
     [ "$screen" = prompt ] && printer=/dev/full
-    [ "$screen" = print ] && printer='|while read -r line; do sleep 0.002; done' 
+    case "$screen" in print | leave_print) printer='|while read -r line; do sleep 0.002; done' ;; esac
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
     case "$screen" in
@@ -312,6 +341,17 @@ case "$case_name" in
         e2e_wait_for "Retry? (Y/N)"
         resize_round_trip
         e2e_keys N; expect_status 1 ;;
+      leave_form | leave_print)
+        # Under the notice Esc (in the form) and F3 (while printing) end the program as Esc ends
+        # the form: status 0, nothing on standard error, ZEP.MEM as it was.
+        saved=$(od -c ZEP.MEM 2>/dev/null || true)
+        [ "$screen" = leave_print ] && { open_table BIG; e2e_wait_for "PRINTING..."; saved=$(od -c ZEP.MEM); }
+        tmux -L "$E2E_SOCKET" resize-window -t e2e -x 60 -y 20
+        e2e_wait_for "Esc or F3 leaves"
+        if [ "$screen" = leave_form ]; then e2e_keys Escape; else e2e_keys F3; fi
+        expect_status 0
+        [ ! -s .stderr ] || fail "unexpected standard error: $(cat .stderr)"
+        [ "$(od -c ZEP.MEM 2>/dev/null || true)" = "$saved" ] || fail "ZEP.MEM changed" ;;
     esac
     ;;
 
@@ -393,6 +433,84 @@ sys.exit(0 if ok else 1)
 PY
     else
       cmp -s paper reference || fail "the report is not the reference report"
+    fi
+    ;;
+
+  suspend_form | suspend_print)
+    # Ctrl-Z stops the program as a job: meanwhile the terminal is as the shell had it; fg draws
+    # the screen again and the program goes on where it was. While printing, the queue waits and
+    # the time stopped is no time the printer took nothing: the printer pauses just before the
+    # stop and goes on once the program is back, and a stop longer than the printer timeout (3 s) brings no
+    # printer prompt; the paper is the report byte for byte.
+    "$files" huge
+    printer=$E2E_DIR/paper
+    if [ "$case_name" = suspend_print ]; then
+      robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
+      open_table BIG
+      expect_status 0
+      tmux -L "$E2E_SOCKET" kill-server
+      E2E_SOCKET="$E2E_SOCKET-fifo"
+      rm -f .status
+      mkfifo fifo
+      printer=$E2E_DIR/fifo
+      # A reader of about 1 MB/s, so that the report is still printing at the stop.
+      python3 -c '
+import os, time
+while True:
+    block = os.read(0, 4096)
+    if not block:
+        break
+    os.write(1, block)
+    time.sleep(0.004)' <fifo >paper &
+      reader=$!
+      trap 'kill -CONT "$reader" 2>/dev/null || true; kill "$reader" 2>/dev/null || true; e2e_cleanup' EXIT
+    fi
+    E2E_ENV="ZEP_PRINTER_TIMEOUT=3"
+    shell_start "$printer" "$program" "$E2E_DIR"
+    e2e_wait_for "Enter File names"
+    if [ "$case_name" = suspend_form ]; then
+      e2e_type BI
+      e2e_wait_for "BI"
+    else
+      open_table BIG
+      e2e_wait_for "PRINTING..."
+      for _ in $(seq 100); do [ "$(stat -c %s paper 2>/dev/null || echo 0)" -gt 300000 ] && break; sleep 0.05; done
+      kill -STOP "$reader"
+      sleep 0.3  # the pipe fills, and the program waits for the printer
+    fi
+    modes=$(pane_modes)
+    [ "${modes% * * *} ${modes#* * }" = "1 1 1" ] || fail "the program's screen and keypad not taken: $modes"
+    before=$(e2e_screen)
+    e2e_keys C-z
+    e2e_wait_for Stopped
+    shell_type "stty -g > '$E2E_DIR/.stty-stopped'"
+    wait_file "$E2E_DIR/.stty-stopped"
+    cmp -s .stty-before .stty-stopped ||
+      fail "terminal settings while stopped: $(cat .stty-before) vs $(cat .stty-stopped)"
+    [ "$(pane_modes)" = "0 1 0 0" ] || fail "screen, cursor or keypad not put back: $(pane_modes)"
+    e2e_screen | grep -qF "VELDROP" && fail "the program's screen is still shown while stopped"
+    [ "$case_name" = suspend_print ] && sleep 4
+    shell_type fg
+    if [ "$case_name" = suspend_form ]; then
+      # The screen as it was, and the form takes the next key where it was.
+      for _ in $(seq 100); do [ "$(e2e_screen)" = "$before" ] && break; sleep 0.1; done
+      [ "$(e2e_screen)" = "$before" ] || { echo "--- before:" >&2; echo "$before" >&2; fail "not redrawn as it was"; }
+      [ "$(pane_modes)" = "$modes" ] || fail "screen, cursor or keypad not taken again: $(pane_modes)"
+      e2e_type G
+      e2e_wait_for "BIG"
+      e2e_keys Escape
+    else
+      e2e_wait_for "Percent complete:"
+      sleep 0.3  # the program is back at its wait for the printer
+      e2e_screen | grep -qF "printer not ready" && fail "the time stopped counted as printer silence"
+      kill -CONT "$reader"
+    fi
+    shell_wait_end
+    expect_status 0
+    [ ! -s .stderr ] || fail "unexpected standard error: $(cat .stderr)"
+    if [ "$case_name" = suspend_print ]; then
+      wait "$reader"
+      cmp -s paper reference || fail "the paper is not the report: $(cmp paper reference)"
     fi
     ;;
 

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   console::Console console(terminal);
   console::CellGrid& screen = console.grid();
   try {
+    screen.SetCursorVisible(false);  // as the programs have it
     screen.SetColor("N/W");
     screen.Say(0, 0, "PROBE TITLE" + std::string(69, ' '));
     screen.SetColor("");

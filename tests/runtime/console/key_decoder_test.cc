@@ -1,9 +1,13 @@
-// Key decoding, the code page 437 glyph table and the colour mapping of the terminal backend.
+// Key decoding (bytes and time in, keys out), the code page 437 glyph table and the colour mapping
+// of the terminal backend.
 #include "runtime/console/key_decoder.h"
 
 #include <clocale>
 #include <cwchar>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,44 +21,19 @@
 namespace console {
 namespace {
 
-struct CursesCase {
-  int code;
+std::vector<int> Keys(KeyDecoder& decoder) {
+  std::vector<int> keys;
   int key;
-};
+  while (decoder.Next(&key)) keys.push_back(key);
+  return keys;
+}
 
-TEST(KeyDecoderTest, CursesKeyCodes) {
-  const ExtendedKeyCodes extended{600, 601, 602, 603};
-  const CursesCase cases[] = {
-      {KEY_UP, key::kUp},
-      {KEY_DOWN, key::kDown},
-      {KEY_LEFT, key::kLeft},
-      {KEY_RIGHT, key::kRight},
-      {KEY_HOME, key::kHome},
-      {KEY_END, key::kEnd},
-      {KEY_IC, key::kIns},
-      {KEY_DC, key::kDel},
-      {KEY_PPAGE, key::kPgUp},
-      {KEY_NPAGE, key::kPgDn},
-      {KEY_BACKSPACE, key::kBackspace},
-      {KEY_ENTER, key::kEnter},
-      {KEY_F(1), key::kF1},
-      {KEY_F(2), -1},
-      {KEY_F(3), key::kF3},
-      {KEY_F(8), key::kF8},
-      {KEY_F(10), -9},
-      {KEY_F(11), 0},
-      {KEY_A1, key::kHome},
-      {KEY_C3, key::kPgDn},
-      {600, key::kCtrlPgUp},
-      {601, key::kCtrlPgDn},
-      {602, key::kCtrlHome},
-      {603, key::kCtrlEnd},
-      {KEY_MOUSE, 0},
-  };
-  for (const CursesCase& c : cases) {
-    EXPECT_EQ(DecodeCursesKey(c.code, extended), c.key) << "curses code " << c.code;
-  }
-  EXPECT_EQ(DecodeCursesKey(600, ExtendedKeyCodes{}), 0);  // not reported by this terminal
+// Every key decoded from `bytes` in one piece, after the escape delay.
+std::vector<int> Decode(std::string_view bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  decoder.Add(bytes);
+  decoder.Timeout(kEscapeDelayMs);
+  return Keys(decoder);
 }
 
 TEST(KeyDecoderTest, TypedCharacters) {
@@ -71,43 +50,264 @@ TEST(KeyDecoderTest, TypedCharacters) {
   }
 }
 
-TEST(KeyDecoderTest, EscapeSequencesCursesLeft) {
-  const struct {
-    const char* rest;
-    int key;
-  } cases[] = {
-      {"[A", key::kUp},
-      {"OB", key::kDown},
-      {"[1~", key::kHome},
-      {"[4~", key::kEnd},
-      {"[H", key::kHome},
-      {"OF", key::kEnd},
-      {"[2~", key::kIns},
-      {"[3~", key::kDel},
-      {"[5~", key::kPgUp},
-      {"[6~", key::kPgDn},
-      {"[5;5~", key::kCtrlPgUp},
-      {"[6;5~", key::kCtrlPgDn},
-      {"[1;5H", key::kCtrlHome},
-      {"[1;5F", key::kCtrlEnd},
-      {"OP", key::kF1},
-      {"OR", key::kF3},
-      {"[11~", key::kF1},
-      {"[19~", key::kF8},
-      {"[21~", -9},
-      {"[99~", 0},
-      {"[Z", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DecodeEscapeSequence(c.rest), c.key) << c.rest;
+struct SequenceCase {
+  const char* terminal;
+  const char* bytes;
+  int key;
+};
+
+// What each terminal sends for the keys the program knows.
+const SequenceCase kSequences[] = {
+    {"xterm", "\x1b[A", key::kUp},
+    {"xterm", "\x1b[B", key::kDown},
+    {"xterm", "\x1b[C", key::kRight},
+    {"xterm", "\x1b[D", key::kLeft},
+    {"xterm keypad mode", "\x1bOA", key::kUp},
+    {"xterm keypad mode", "\x1bOB", key::kDown},
+    {"xterm keypad mode", "\x1bOC", key::kRight},
+    {"xterm keypad mode", "\x1bOD", key::kLeft},
+    {"xterm", "\x1b[H", key::kHome},
+    {"xterm", "\x1b[F", key::kEnd},
+    {"xterm keypad mode", "\x1bOH", key::kHome},
+    {"xterm keypad mode", "\x1bOF", key::kEnd},
+    {"xterm", "\x1b[2~", key::kIns},
+    {"xterm", "\x1b[3~", key::kDel},
+    {"xterm", "\x1b[5~", key::kPgUp},
+    {"xterm", "\x1b[6~", key::kPgDn},
+    {"xterm", "\x1bOP", key::kF1},
+    {"xterm", "\x1bOQ", -1},
+    {"xterm", "\x1bOR", key::kF3},
+    {"xterm", "\x1bOS", -3},
+    {"xterm", "\x1b[15~", -4},
+    {"xterm", "\x1b[17~", -5},
+    {"xterm", "\x1b[18~", -6},
+    {"xterm", "\x1b[19~", key::kF8},
+    {"xterm", "\x1b[20~", -8},
+    {"xterm", "\x1b[21~", -9},
+    {"xterm", "\x1b[5;5~", key::kCtrlPgUp},
+    {"xterm", "\x1b[6;5~", key::kCtrlPgDn},
+    {"xterm", "\x1b[1;5H", key::kCtrlHome},
+    {"xterm", "\x1b[1;5F", key::kCtrlEnd},
+    {"linux", "\x1b[A", key::kUp},
+    {"linux", "\x1b[B", key::kDown},
+    {"linux", "\x1b[C", key::kRight},
+    {"linux", "\x1b[D", key::kLeft},
+    {"linux", "\x1b[1~", key::kHome},
+    {"linux", "\x1b[4~", key::kEnd},
+    {"linux", "\x1b[2~", key::kIns},
+    {"linux", "\x1b[3~", key::kDel},
+    {"linux", "\x1b[5~", key::kPgUp},
+    {"linux", "\x1b[6~", key::kPgDn},
+    {"linux", "\x1b[[A", key::kF1},
+    {"linux", "\x1b[[B", -1},
+    {"linux", "\x1b[[C", key::kF3},
+    {"linux", "\x1b[[D", -3},
+    {"linux", "\x1b[[E", -4},
+    {"linux", "\x1b[17~", -5},
+    {"linux", "\x1b[18~", -6},
+    {"linux", "\x1b[19~", key::kF8},
+    {"linux", "\x1b[20~", -8},
+    {"linux", "\x1b[21~", -9},
+    {"screen", "\x1bOA", key::kUp},
+    {"screen", "\x1bOB", key::kDown},
+    {"screen", "\x1bOC", key::kRight},
+    {"screen", "\x1bOD", key::kLeft},
+    {"screen", "\x1b[1~", key::kHome},
+    {"screen", "\x1b[4~", key::kEnd},
+    {"screen", "\x1b[2~", key::kIns},
+    {"screen", "\x1b[3~", key::kDel},
+    {"screen", "\x1b[5~", key::kPgUp},
+    {"screen", "\x1b[6~", key::kPgDn},
+    {"screen", "\x1bOP", key::kF1},
+    {"screen", "\x1bOQ", -1},
+    {"screen", "\x1bOR", key::kF3},
+    {"screen", "\x1bOS", -3},
+    {"screen", "\x1b[15~", -4},
+    {"screen", "\x1b[17~", -5},
+    {"screen", "\x1b[18~", -6},
+    {"screen", "\x1b[19~", key::kF8},
+    {"screen", "\x1b[20~", -8},
+    {"screen", "\x1b[21~", -9},
+    {"screen", "\x1b[5;5~", key::kCtrlPgUp},
+    {"screen", "\x1b[6;5~", key::kCtrlPgDn},
+    {"screen", "\x1b[1;5H", key::kCtrlHome},
+    {"screen", "\x1b[1;5F", key::kCtrlEnd},
+    {"rxvt", "\x1b[A", key::kUp},
+    {"rxvt", "\x1b[B", key::kDown},
+    {"rxvt", "\x1b[C", key::kRight},
+    {"rxvt", "\x1b[D", key::kLeft},
+    {"rxvt", "\x1b[7~", key::kHome},
+    {"rxvt", "\x1b[8~", key::kEnd},
+    {"rxvt", "\x1b[2~", key::kIns},
+    {"rxvt", "\x1b[3~", key::kDel},
+    {"rxvt", "\x1b[5~", key::kPgUp},
+    {"rxvt", "\x1b[6~", key::kPgDn},
+    {"rxvt", "\x1b[11~", key::kF1},
+    {"rxvt", "\x1b[12~", -1},
+    {"rxvt", "\x1b[13~", key::kF3},
+    {"rxvt", "\x1b[14~", -3},
+    {"rxvt", "\x1b[15~", -4},
+    {"rxvt", "\x1b[17~", -5},
+    {"rxvt", "\x1b[18~", -6},
+    {"rxvt", "\x1b[19~", key::kF8},
+    {"rxvt", "\x1b[20~", -8},
+    {"rxvt", "\x1b[21~", -9},
+    {"rxvt", "\x1b[5^", key::kCtrlPgUp},
+    {"rxvt", "\x1b[6^", key::kCtrlPgDn},
+    {"rxvt", "\x1b[7^", key::kCtrlHome},
+    {"rxvt", "\x1b[8^", key::kCtrlEnd},
+    {"vt100 application mode", "\x1bOA", key::kUp},
+    {"vt100 application mode", "\x1bOB", key::kDown},
+    {"vt100 application mode", "\x1bOC", key::kRight},
+    {"vt100 application mode", "\x1bOD", key::kLeft},
+    {"vt100 application mode", "\x1bOP", key::kF1},
+    {"vt100 application mode", "\x1bOQ", -1},
+    {"vt100 application mode", "\x1bOR", key::kF3},
+    {"vt100 application mode", "\x1bOS", -3},
+    {"vt100 application mode", "\x1bOM", key::kEnter},
+};
+
+TEST(KeyDecoderTest, EverySequenceOfEachTerminalInOnePiece) {
+  for (const SequenceCase& c : kSequences) {
+    const std::string bytes = c.bytes;
+    EXPECT_EQ(Decode(bytes), std::vector<int>{c.key}) << c.terminal << " " << bytes.substr(1);
+    // Nothing of the sequence is left to be taken as typed: the key after it comes on its own.
+    EXPECT_EQ(Decode(bytes + "x" + bytes), (std::vector<int>{c.key, 'x', c.key}))
+        << c.terminal << " " << bytes.substr(1);
+  }
 }
 
-TEST(KeyDecoderTest, EscapeSequenceEnds) {
-  EXPECT_FALSE(EscapeSequenceComplete("["));
-  EXPECT_FALSE(EscapeSequenceComplete("[1;5"));
-  EXPECT_TRUE(EscapeSequenceComplete("[1;5H"));
-  EXPECT_TRUE(EscapeSequenceComplete("[6~"));
-  EXPECT_FALSE(EscapeSequenceComplete("O"));
-  EXPECT_TRUE(EscapeSequenceComplete("OP"));
+TEST(KeyDecoderTest, EverySequenceOfEachTerminalCutAtEveryByte) {
+  for (const SequenceCase& c : kSequences) {
+    const std::string_view bytes = c.bytes;
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.terminal) + " " + std::string(bytes.substr(1)) + " cut after " +
+                   std::to_string(cut));
+      KeyDecoder decoder;
+      decoder.Add(bytes.substr(0, cut));
+      EXPECT_TRUE(decoder.Waiting());
+      decoder.Timeout(kEscapeDelayMs - 1);  // the rest comes late, but within the delay
+      EXPECT_EQ(Keys(decoder), std::vector<int>{});
+      decoder.Add(bytes.substr(cut));
+      EXPECT_EQ(Keys(decoder), std::vector<int>{c.key});
+      EXPECT_FALSE(decoder.Waiting());
+    }
+  }
+}
+
+TEST(KeyDecoderTest, EscAloneIsEscOnceTheDelayHasPassed) {
+  KeyDecoder not_enough;
+  not_enough.Add("\x1b");
+  not_enough.Timeout(24);
+  EXPECT_EQ(Keys(not_enough), std::vector<int>{});
+  EXPECT_EQ(not_enough.MsLeft(), 1);
+  not_enough.Timeout(1);
+  EXPECT_EQ(Keys(not_enough), std::vector<int>{key::kEsc});
+
+  KeyDecoder enough;
+  enough.Add("\x1b");
+  EXPECT_EQ(enough.MsLeft(), kEscapeDelayMs);
+  enough.Timeout(25);
+  EXPECT_EQ(Keys(enough), std::vector<int>{key::kEsc});
+  EXPECT_FALSE(enough.Waiting());
+  EXPECT_EQ(enough.MsLeft(), -1);
+}
+
+TEST(KeyDecoderTest, EachByteStartsTheDelayAgain) {
+  KeyDecoder decoder;
+  decoder.Add("\x1b");
+  decoder.Timeout(20);
+  decoder.Add("[1;");
+  decoder.Timeout(20);  // 40 ms since the Esc, 20 since the last byte
+  decoder.Add("5H");
+  EXPECT_EQ(Keys(decoder), std::vector<int>{key::kCtrlHome});
+}
+
+TEST(KeyDecoderTest, BytesThatAreNoKey) {
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"F12, not a key of the program", "\x1b[24~x", {'x'}},
+      {"Shift-Tab", "\x1b[Zx", {'x'}},
+      {"an unknown editing key", "\x1b[99~x", {'x'}},
+      {"Shift-F1 of xterm", "\x1b[1;2Px", {'x'}},
+      {"a Linux console key after [[ the program does not know", "\x1b[[Zx", {'x'}},
+      {"an SS3 key with a modifier", "\x1bO5Px", {'x'}},
+      {"a sequence cut by another", "\x1b[1;5\x1b[A", {key::kUp}},
+      {"Esc and a letter (Alt)", "\x1bx", {key::kEsc, 'x'}},
+      {"Esc twice", "\x1b\x1b", {key::kEsc, key::kEsc}},
+      {"a begun sequence with nothing more", "\x1b[1;5", {}},
+      {"a begun SS3 with nothing more", "\x1bO", {}},
+      {"Ctrl-@", std::string_view("\0x", 2), {'x'}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+
+  // A run of sequence bytes longer than any key is dropped, not held for more.
+  KeyDecoder decoder;
+  decoder.Add("\x1b[" + std::string(40, '1'));
+  EXPECT_FALSE(decoder.Waiting());
+  decoder.Add("x");
+  EXPECT_EQ(Keys(decoder), std::vector<int>{'x'});
+}
+
+TEST(KeyDecoderTest, TypedCharactersInUtf8AndWithout) {
+  EXPECT_EQ(Decode("\xc3\xa9"), std::vector<int>{0x82});      // é
+  EXPECT_EQ(Decode("\xe2\x95\x94"), std::vector<int>{0xC9});  // ╔
+  EXPECT_EQ(Decode("\xe2\x82\xac"
+                   "a"),
+            std::vector<int>{'a'});  // € has no code
+  EXPECT_EQ(Decode("\xff"
+                   "a"),
+            std::vector<int>{'a'});  // never in UTF-8
+  EXPECT_EQ(Decode("\xc3"
+                   "a"),
+            std::vector<int>{'a'});  // cut short
+  EXPECT_EQ(Decode("\xc0\xa9"
+                   "a"),
+            std::vector<int>{'a'});  // an overlong form
+  EXPECT_EQ(Decode("\xed\xa0\x80"
+                   "a"),
+            std::vector<int>{'a'});               // a surrogate
+  EXPECT_EQ(Decode("\xc3"), std::vector<int>{});  // nothing more came
+  // Cut between its bytes, a character waits for the rest as a sequence does.
+  KeyDecoder decoder;
+  decoder.Add("\xe2\x95");
+  EXPECT_TRUE(decoder.Waiting());
+  decoder.Add("\x94");
+  EXPECT_EQ(Keys(decoder), std::vector<int>{0xC9});
+  // Without UTF-8 each byte is one ISO 8859-1 character.
+  EXPECT_EQ(Decode("\xe9"
+                   "a",
+                   /*utf8=*/false),
+            (std::vector<int>{0x82, 'a'}));
+}
+
+TEST(KeyDecoderTest, TheTerminalsOwnSequencesComeFirst) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Match("\x1bOw").kind, KeyMatch::kNotAKey);  // no terminal shares it
+  decoder.AddSequence("\x1bOw", -8);                            // vt100's F9
+  decoder.AddSequence("\x1b[4~", key::kCtrlEnd);                // a terminal of its own mind
+  decoder.AddSequence("\x7f", key::kDel);                       // not a sequence: not taken
+  decoder.AddSequence("\x1b", key::kF1);                        // Esc alone: not taken
+  decoder.Add("\x1bOw\x1b[4~\x7f\x1b");
+  decoder.Timeout(kEscapeDelayMs);
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{-8, key::kCtrlEnd, key::kBackspace, key::kEsc}));
+}
+
+TEST(KeyDecoderTest, ThreeAnswers) {
+  KeyDecoder decoder;
+  const KeyMatch key = decoder.Match("\x1b[[Cx");
+  EXPECT_EQ(key.kind, KeyMatch::kKey);
+  EXPECT_EQ(key.key, key::kF3);
+  EXPECT_EQ(key.length, 4u);
+  const KeyMatch dropped = decoder.Match("\x1b[24~x");
+  EXPECT_EQ(dropped.kind, KeyMatch::kNotAKey);
+  EXPECT_EQ(dropped.length, 5u);
+  for (const char* begun : {"\x1b", "\x1b[", "\x1b[[", "\x1b[1;5", "\x1bO", "\xe2\x95"}) {
+    EXPECT_EQ(decoder.Match(begun).kind, KeyMatch::kMore) << begun + 1;
+  }
 }
 
 TEST(Cp437Test, EveryCodeIsAPrintableGlyphOfOneColumn) {

@@ -2,9 +2,9 @@
 // walks of character, numeric and date keys over trees of several levels, descending, FOR and
 // unique tags; the tags a file lists; choosing a tag; finding an index file by name.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +213,31 @@ TEST(TagIndexTest, EmptyTreesGiveNoRecords) {
   }
 }
 
+// A compact leaf cuts the fill off the end of its keys: blanks after text, zero bytes after
+// numbers; the index does not say which, and either must read as in order.
+TEST(TagIndexTest, CutFillIsBlankOrZero) {
+  fixtures::ScratchDir dir;
+  WriteData();
+  TagSpec numbers;
+  numbers.expression = "AMOUNT";
+  numbers.type = 'N';
+  // 1 keeps six zero bytes that the writer cuts; the next double above it keeps none.
+  numbers.keys = {{"1", 1}, {"1.0000000000000002", 2}, {"0", 3}};
+  TagSpec text;
+  text.expression = "NAME";
+  text.key_length = 4;
+  text.keys = {{"AB", 1}, {"AB\x01", 2}, {"A", 3}};
+  fixtures::WriteCompactIdx("N.IDX", numbers);
+  fixtures::WriteCompactIdx("C.IDX", text);
+  for (const auto& [index, order] : {std::pair{"N.IDX", std::vector<uint32_t>{3, 1, 2}},
+                                     std::pair{"C.IDX", std::vector<uint32_t>{3, 2, 1}}}) {
+    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    Status s = t.Open("DATA", index);
+    ASSERT_TRUE(s.ok()) << index << ": " << s.what();
+    EXPECT_EQ(table_test::WalkNumbers(t, &s), order) << index;
+  }
+}
+
 TEST(TagIndexTest, ListsTheTagsOfEachKind) {
   fixtures::ScratchDir dir;
   WriteData();
@@ -271,14 +296,14 @@ TEST(TagIndexTest, ChoosingATag) {
   struct Choice {
     const char* index;
     const char* tag;
-    const char* key;         // of the tag opened, or "" for TagNotFound naming `missing`
+    const char* key;  // of the tag opened, or "" for TagNotFound naming `missing`
     const char* missing = "";
   };
   const Choice choices[] = {
-      {"TWO.CDX", " second ", "NAME"}, {"TWO.MDX", "Other", "UPPER(NAME)"},
-      {"TWO.CDX", "", "", ""},         {"TWO.MDX", "", "", ""},
+      {"TWO.CDX", " second ", "NAME"},   {"TWO.MDX", "Other", "UPPER(NAME)"},
+      {"TWO.CDX", "", "", ""},           {"TWO.MDX", "", "", ""},
       {"TWO.CDX", "THIRD", "", "THIRD"}, {"TWO.MDX", "SECON", "", "SECON"},
-      {"ONE.CDX", "", "NAME"},         {"ONE.MDX", "", "NAME"},
+      {"ONE.CDX", "", "NAME"},           {"ONE.MDX", "", "NAME"},
       {"ONE.CDX", "OTHER", "", "OTHER"},
   };
   for (const Choice& c : choices) {
@@ -365,10 +390,16 @@ TEST(KeyOrderTest, DbaseFourKeysCompareByValue) {
     const char* low;
     const char* high;
   };
-  const Pair pairs[] = {{'N', "-100", "-99.5"}, {'N', "-1", "0"},     {'N', "0", "0.05"},
-                        {'N', "0.05", "0.5"},   {'N', "9.99", "10"},  {'N', "20.5", "100"},
-                        {'N', "-0.5", "-0.05"}, {'N', "123456789", "1234567890"},
-                        {'D', "18991231", "19000101"}, {'D', "20240228", "20240301"}};
+  const Pair pairs[] = {{'N', "-100", "-99.5"},
+                        {'N', "-1", "0"},
+                        {'N', "0", "0.05"},
+                        {'N', "0.05", "0.5"},
+                        {'N', "9.99", "10"},
+                        {'N', "20.5", "100"},
+                        {'N', "-0.5", "-0.05"},
+                        {'N', "123456789", "1234567890"},
+                        {'D', "18991231", "19000101"},
+                        {'D', "20240228", "20240301"}};
   for (const Pair& p : pairs) {
     TagSpec tag;
     tag.type = p.type;

@@ -16,7 +16,8 @@ struct Decimal {
 };
 
 // Byte 0: 0x34 plus the number of integer digits; byte 1: bit 7 the sign, bits 2-6 how many
-// digits are stored; bytes 2-11: the digits, two a byte, high nibble first.
+// digits are stored; bytes 2-11: the digits, two a byte, high nibble first. Whether an integer
+// keeps its trailing zeros as digits is unsure: with them or without, it reads as one value.
 Decimal ReadBcd(const unsigned char* key) {
   Decimal d;
   int stored = (key[1] >> 2) & 0x1F;

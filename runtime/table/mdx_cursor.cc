@@ -10,7 +10,11 @@
 // @762 (NUL-terminated).
 // Block: key count n u32 @0, then n items from @8 (a u32 number, then the key), then u32: 0 in a
 // leaf (whose numbers are record numbers); in an interior block the child of the keys above the
-// last item (the numbers of the items are children too).
+// last item (the numbers of the items are children too). Block bytes 4-7 are not understood and
+// not read.
+// Unsure, and read as one reader of these files reads them: the tag table's slots run from 544
+// to the end of the 2048-byte header (47 of them, whatever the slot count says beyond that); the
+// FOR expression lies at 762 of the tag header; a descending tag keeps its keys falling.
 #include <memory>
 
 #include "runtime/base/text.h"
@@ -135,7 +139,8 @@ Status MdxTree::ReadTagHeader(uint64_t page, IndexTag* tag) {
   }
   tag->key_expression = Text(head + 24, 220);
   tag->for_expression = has_for ? Text(head + 762, sizeof head - 762) : "";
-  // Descending tags hold their keys falling along the tree, and are read as stored.
+  // Descending tags hold their keys falling along the tree (the one reading known), and are read
+  // as stored.
   tag->descending = (format & 0x08) != 0;
   tag->unique = (format & 0x40) != 0 || head[23] != 0;
   if (tag->key_expression.empty())

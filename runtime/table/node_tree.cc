@@ -125,8 +125,9 @@ Status NodeTree::CheckShape(const TreeNode& node, size_t depth) {
 }
 
 Status NodeTree::CheckKeys(const TreeNode& node) {
-  // Cut fill bytes are blanks after text and zero bytes after FoxPro's binary numbers and dates;
-  // the index does not say which, so the keys must be in order with the one or the other.
+  // Cut fill bytes are blanks after text and (the reading taken where it is unsure) zero bytes
+  // after FoxPro's binary numbers and dates; the index does not say which, so the keys must be in
+  // order with the one or the other.
   for (size_t i = 0; i < node.records.size(); ++i) {
     KeyWithFill(node, i, key_length_, ' ', &key_blank_);
     KeyWithFill(node, i, key_length_, '\0', &key_zero_);

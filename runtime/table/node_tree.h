@@ -1,9 +1,11 @@
 // The walk that the IDX, CDX and MDX readers share. Their trees are B+ trees: the leaves hold the
 // record numbers, interior nodes only route. A walk descends by the child pointers from the root
-// (the pointers are there in every format, the sibling links only in FoxPro's). Before the first
-// record is given, the whole tree is walked once with every check: each node read once, the depth
-// bounded, all leaves at one depth, the sibling links of each level chained, the keys in order.
-// Only the nodes on the current path are held, and one bit per 512 bytes of the file.
+// rather than following the leaf chain: the pointers are there in every format (dBASE IV keeps no
+// sibling links), and a descent bounded in depth with a bit per node cannot loop, whereas a
+// chain is only as good as its links; FoxPro's links serve as a cross-check instead. Before the
+// first record is given, the whole tree is walked once with every check: each node read once, the
+// depth bounded, all leaves at one depth, the sibling links of each level chained, the keys in
+// order. Only the nodes on the current path are held, and one bit per 512 bytes of the file.
 // Internal to the index cursors.
 #pragma once
 

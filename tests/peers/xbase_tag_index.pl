@@ -3,7 +3,9 @@
 # record numbers in stored order, one a line. Exit 77 when the library is not installed.
 #   xbase_tag_index.pl INDEX_FILE [TAG]
 # The library reads a compact .IDX only through its compound-index reader, told that it is
-# already inside a tag so that it does not look for a tag directory.
+# already inside a tag so that it does not look for a tag directory. Keys are read as text (type
+# C): only the order is compared, and decoding date keys would need a date module. The record
+# numbers printed are those the index stores, from 1.
 use strict;
 use warnings;
 

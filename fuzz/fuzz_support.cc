@@ -110,10 +110,10 @@ void WriteIndexTable() {
 }
 
 void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8_t* data,
-               size_t size) {
+               size_t size, const std::string& tag) {
   WriteFile(index_name, data, size);
   table::Table t(kind, DirectoryForInput());
-  table::Status s = t.Open("T", index_name);
+  table::Status s = t.Open("T", index_name, tag);
   Report("open", s);
   if (!s.ok()) return;
   // Every emitted record comes from an entry of at least 9 bytes of the index file.

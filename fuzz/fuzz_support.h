@@ -31,9 +31,10 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 constexpr uint32_t kIndexTableRecords = 40;
 void WriteIndexTable();
 
-// Opens T with the index `index_name` and walks it; the input is the index file.
+// Opens T with the index `index_name` (by its tag `tag`) and walks it; the input is the index
+// file.
 void FuzzIndex(table::IndexKind kind, const std::string& index_name, const uint8_t* data,
-               size_t size);
+               size_t size, const std::string& tag = "");
 
 // Walks the open table from its current record to the end, reading every field's value and
 // touching every byte of it; stops at the first non-ok status. Aborts when the engine breaks its

@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets with the test fixture writers:
-//   make_seeds DIR   ->  DIR/dbf_fuzzer/*, ntx_fuzzer/*, ndx_fuzzer/*, mem_fuzzer/*
+//   make_seeds DIR   ->  DIR/dbf_fuzzer/*, ntx_fuzzer/*, ndx_fuzzer/*, tag_index_fuzzer/*,
+//                        mem_fuzzer/*, flow_fuzzer/*
 // The index seeds fit the fixed table of the index targets (fuzz_support.cc).
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "runtime/table/mem_file.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/fixtures/tag_index_fixtures.h"
 
 namespace {
 
@@ -94,6 +96,60 @@ Keys TableKeys(bool shuffled, uint32_t count = fuzz::kIndexTableRecords) {
       keys[i].second = static_cast<uint32_t>((i * 17) % count + 1);
   }
   return keys;
+}
+
+// Seeds of the FoxPro and dBASE IV index target: the selector byte (0 .IDX, 1 .CDX, 2 .MDX; 0x80
+// names the tag NAME), then the file, over the fixed table's NAME, QTY and WHEN.
+void TagIndexSeeds() {
+  using fixtures::TagSpec;
+  auto tag = [](const char* name, char type, uint32_t count = fuzz::kIndexTableRecords,
+                int max_entries = 0) {
+    TagSpec t;
+    t.name = name;
+    t.expression = name;
+    t.type = type;
+    t.max_entries = max_entries;
+    for (uint32_t r = 1; r <= count; ++r) {
+      char value[16];
+      if (type == 'C') std::snprintf(value, sizeof value, "NAME%04u", r);
+      if (type == 'N') std::snprintf(value, sizeof value, "%.2f", r * 1.25);
+      if (type == 'D') std::snprintf(value, sizeof value, "2024%02u%02u", r % 12 + 1, r % 28 + 1);
+      t.keys.push_back({value, r});
+    }
+    return t;
+  };
+  const TagSpec name = tag("NAME", 'C'), deep = tag("NAME", 'C', 12, 2), when = tag("WHEN", 'D');
+  TagSpec qty = tag("QTY", 'N', 12, 3);
+  qty.descending = true;
+  TagSpec some = tag("SOME", 'C', 7);
+  some.for_expression = "RECNO() < 8";
+  const TagSpec none = tag("NONE", 'C', 0);
+  const std::string dir = out_dir + "/tag_index_fuzzer/";
+  fixtures::ScratchDir scratch;
+  // Seeds stay within the target's 16384-byte inputs (scripts/fuzz).
+  auto seed = [&dir](const std::string& file, char selector) {
+    fixtures::WriteBytes(dir + file, std::string(1, selector) + fixtures::ReadBytes("SEED"));
+  };
+  fixtures::WriteStandardIdx("SEED", name);
+  seed("standard_idx", 0);
+  fixtures::WriteStandardIdx("SEED", deep);
+  seed("standard_idx_deep", 0);
+  fixtures::WriteCompactIdx("SEED", name);
+  seed("compact_idx", 0);
+  fixtures::WriteCompactIdx("SEED", qty);
+  seed("compact_idx_deep_descending", 0);
+  fixtures::WriteCompactIdx("SEED", none);
+  seed("compact_idx_empty", 0);
+  fixtures::WriteCdx("SEED", {name, qty, when, some});
+  seed("cdx", '\x81');
+  fixtures::WriteCdx("SEED", {deep});
+  seed("cdx_one_deep_tag", 1);
+  fixtures::WriteMdx("SEED", {qty, name, when, some});
+  seed("mdx", '\x82');
+  fixtures::WriteMdx("SEED", {deep});
+  seed("mdx_one_deep_tag", 2);
+  fixtures::WriteMdx("SEED", {none});
+  seed("mdx_one_empty_tag", 2);
 }
 
 // One memory-file record: 32-byte header (name, type letter with bit 7 set, bytes 16 and 17),
@@ -233,7 +289,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   out_dir = std::filesystem::absolute(argv[1]).string();
-  for (const char* t : {"dbf_fuzzer", "ntx_fuzzer", "ndx_fuzzer", "mem_fuzzer", "flow_fuzzer"})
+  for (const char* t :
+       {"dbf_fuzzer", "ntx_fuzzer", "ndx_fuzzer", "tag_index_fuzzer", "mem_fuzzer", "flow_fuzzer"})
     std::filesystem::create_directories(out_dir + "/" + t);
 
   const std::vector<FieldSpec> all_types = {{"NAME", 'C', 10},
@@ -266,6 +323,7 @@ int main(int argc, char** argv) {
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/deep", "NAME", 10, TableKeys(false, 12), 2);
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/shuffled", "UPPER(NAME)", 10, TableKeys(true, 20), 3);
   fixtures::WriteNdx(out_dir + "/ndx_fuzzer/empty", "NAME", 10, {});
+  TagIndexSeeds();
   DialectSeeds();
   MemSeeds();
   FlowSeeds(all_types, rows);

@@ -1,5 +1,5 @@
-// Little-endian numbers from file bytes. The checked forms look only inside [0, size) of the
-// buffer they are given and report failure instead of reading past it.
+// Numbers from file bytes (little-endian unless said). The checked forms look only inside [0, size)
+// of the buffer they are given and report failure instead of reading past it.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,11 @@ inline uint16_t LoadU16(const unsigned char* p) {
 inline uint32_t LoadU32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+// Big-endian, as FoxPro stores the record numbers and child pointers of some index entries.
+inline uint32_t LoadU32BigEndian(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 
 // A view of a buffer with bounded reads.

@@ -7,14 +7,18 @@
 
 namespace table {
 
+bool HasExtension(std::string_view name) {
+  name = base::Trim(name);
+  size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && dot + 1 < name.size() &&
+         name.find('/', dot) == std::string_view::npos;
+}
+
 std::string FormFileName(std::string_view name, std::string_view default_extension) {
   name = base::Trim(name);
   if (name.empty()) return std::string(default_extension);
   size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot + 1 < name.size() &&
-      name.find('/', dot) == std::string_view::npos) {
-    return std::string(name.substr(0, std::min(name.size(), dot + 4)));
-  }
+  if (HasExtension(name)) return std::string(name.substr(0, std::min(name.size(), dot + 4)));
   if (dot != std::string_view::npos && dot + 1 == name.size()) name.remove_suffix(1);
   return std::string(name) + std::string(default_extension);
 }

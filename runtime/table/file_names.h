@@ -11,6 +11,8 @@ namespace table {
 // up to three characters keeps that extension (anything after it is ignored); any other name gets
 // `default_extension` (".DBF", ".NTX", ...) appended.
 std::string FormFileName(std::string_view name, std::string_view default_extension);
+// True when FormFileName keeps the extension `name` has.
+bool HasExtension(std::string_view name);
 
 // Sorts ascending by character code; of two texts that agree as far as the shorter goes, the
 // shorter comes first.

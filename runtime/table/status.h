@@ -1,6 +1,7 @@
 // Results of the table engine: errors are values, never exceptions or crashes.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,17 @@ class Status {
   // `file` is the name as the engine tried to open it; `error_number` the errno of the failure.
   static Status OpenError(std::string file, int error_number) {
     return Status(Code::kOpenError, std::move(file), error_number, "");
+  }
+  // An index file asked for by a tag it does not hold: `tag` names it, or is empty when the file
+  // holds several tags (or none) and none was named. An open error of the index file (errno
+  // ENOENT, as for a missing file), which tag() tells apart from the others.
+  static Status TagNotFound(std::string file, std::string tag) {
+    std::string what = tag.empty() ? "the index holds no single tag to take without a name"
+                                   : "the index holds no tag " + tag;
+    Status s(Code::kOpenError, std::move(file), ENOENT, std::move(what));
+    s.tag_ = std::move(tag);
+    s.tag_not_found_ = true;
+    return s;
   }
   // Every corruption result of the engine is made here, the one place for a breakpoint. `what`
   // says, in words a user understands, which rule of the file format the file broke and where.
@@ -30,6 +42,9 @@ class Status {
   bool IsOpenError() const { return code_ == Code::kOpenError; }
   bool IsCorruption() const { return code_ == Code::kCorruption; }
   bool IsUnsupported() const { return code_ == Code::kUnsupported; }
+  bool IsTagNotFound() const { return tag_not_found_; }
+  // The tag a TagNotFound result names ("" when none was named).
+  const std::string& tag() const { return tag_; }
   Code code() const { return code_; }
   const std::string& file() const { return file_; }
   int error_number() const { return error_number_; }
@@ -44,6 +59,8 @@ class Status {
   std::string file_;
   int error_number_ = 0;
   std::string what_;
+  std::string tag_;
+  bool tag_not_found_ = false;
 };
 
 }  // namespace table

@@ -11,6 +11,7 @@
 #include "runtime/table/dbt_reader.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/index_cursor.h"
+#include "runtime/table/index_files.h"
 #include "runtime/table/index_read_ahead.h"
 #include "runtime/table/memo_file.h"
 
@@ -53,13 +54,30 @@ class RecordSet {
 
 }  // namespace
 
-std::string_view IndexExtension(IndexKind kind) { return kind == IndexKind::kNtx ? "NTX" : "NDX"; }
+std::string_view IndexExtension(IndexKind kind) {
+  switch (kind) {
+    case IndexKind::kNtx:
+      return "NTX";
+    case IndexKind::kNdx:
+      return "NDX";
+    case IndexKind::kIdx:
+      return "IDX";
+    case IndexKind::kCdx:
+      return "CDX";
+    case IndexKind::kMdx:
+      return "MDX";
+  }
+  return "";
+}
 
 class Table::Impl {
  public:
   Impl(IndexKind kind, files::FileSystem& fs) : kind_(kind), fs_(fs) {}
 
-  Status Open(std::string_view name, std::string_view index_name);
+  Status Open(std::string_view name, std::string_view index_name, std::string_view tag);
+  // Finds and opens the index file `index_name` names.
+  Status OpenIndexFile(std::string_view index_name, std::unique_ptr<files::ReadFile>* file,
+                       IndexKind* kind);
   void Close();
   Status Skip();
   Status GetValue(int n, Value* out);
@@ -114,7 +132,16 @@ bool SameName(std::string_view stored, std::string_view asked) {
 
 }  // namespace
 
-Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
+Status Table::Impl::OpenIndexFile(std::string_view index_name,
+                                  std::unique_ptr<files::ReadFile>* file, IndexKind* kind) {
+  std::string found;
+  Status s = FindIndexFile(fs_, kind_, index_name, &found, kind);
+  if (!s.ok()) return s;
+  if (int error = fs_.Open(found, file); error != 0) return Status::OpenError(found, error);
+  return Status::Ok();
+}
+
+Status Table::Impl::Open(std::string_view name, std::string_view index_name, std::string_view tag) {
   Status s = OpenByName(fs_, FormFileName(name, ".DBF"), &dbf_);
   if (!s.ok()) return s;
   s = ReadDbfHeader(*dbf_, &header_);
@@ -128,13 +155,11 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name) {
   }
   if (!base::IsBlank(index_name)) {
     std::unique_ptr<files::ReadFile> file;
-    std::string extension(".");
-    extension += IndexExtension(kind_);
-    s = OpenByName(fs_, FormFileName(index_name, extension), &file);
+    IndexKind kind = kind_;
+    s = OpenIndexFile(index_name, &file, &kind);
     if (!s.ok()) return s;
     std::unique_ptr<IndexCursor> cursor;
-    s = kind_ == IndexKind::kNtx ? OpenNtxCursor(std::move(file), &cursor)
-                                 : OpenNdxCursor(std::move(file), &cursor);
+    s = OpenIndexCursor(kind, std::move(file), tag, &cursor);
     if (!s.ok()) return s;
     index_ = std::make_unique<IndexReadAhead>(std::move(cursor), [this](uint32_t recno) {
       if (recno >= 1 && recno <= header_.records_held) {
@@ -317,9 +342,9 @@ Table::Table(IndexKind kind, files::FileSystem& fs)
     : kind_(kind), impl_(std::make_unique<Impl>(kind, fs)) {}
 Table::~Table() = default;
 
-Status Table::Open(std::string_view name, std::string_view index_name) {
+Status Table::Open(std::string_view name, std::string_view index_name, std::string_view tag) {
   Close();
-  Status s = impl_->Open(name, index_name);
+  Status s = impl_->Open(name, index_name, tag);
   if (!s.ok()) Close();
   current_ = impl_->record_;
   return s;
@@ -335,6 +360,17 @@ uint32_t Table::RecordCount() const { return impl_->open_ ? impl_->header_.recor
 uint8_t Table::LanguageDriver() const { return impl_->open_ ? impl_->header_.language_driver : 0; }
 const std::string& Table::IndexKey() const {
   return impl_->index_ ? impl_->index_->cursor().key_expression() : impl_->empty_key_;
+}
+const std::string& Table::IndexFor() const {
+  return impl_->index_ ? impl_->index_->cursor().for_expression() : impl_->empty_key_;
+}
+Status Table::IndexTags(std::string_view index_name, std::vector<IndexTag>* tags) {
+  tags->clear();
+  std::unique_ptr<files::ReadFile> file;
+  IndexKind kind = kind_;
+  Status s = impl_->OpenIndexFile(index_name, &file, &kind);
+  if (!s.ok()) return s;
+  return ReadIndexTags(kind, std::move(file), tags);
 }
 int Table::FieldCount() const { return static_cast<int>(impl_->header_.fields.size()); }
 std::string Table::FieldName(int n) const {

@@ -1,5 +1,6 @@
 // The table engine: one open table of the dBASE family (.DBF with its .DBT or .FPT memo file),
-// read-only, optionally in the order of one index (.NTX or .NDX, fixed per program). The program's
+// read-only, optionally in the order of one index (.NTX or .NDX, the program's own kind, or a
+// FoxPro .IDX or .CDX or a dBASE IV .MDX, by one of its tags). The program's
 // own memory stays constant whatever the size of the table: records are read as they are
 // visited, and an index walk holds only the pages on its current path (and one bit per record,
 // so that no record is given twice). In index order the records are read through a read-only
@@ -22,14 +23,21 @@
 
 #include "runtime/files/file_system.h"
 #include "runtime/table/damage.h"
+#include "runtime/table/index_tag.h"
 #include "runtime/table/status.h"
 
 namespace table {
 
-enum class IndexKind { kNtx, kNdx };
+// A program is of the kind of index it reads by default (kNtx for zep, kNdx for zepi); it reads
+// the others when their extension names them, and the FoxPro and dBASE IV ones when looked for.
+enum class IndexKind { kNtx, kNdx, kIdx, kCdx, kMdx };
 
-// "NTX" or "NDX": the index files' extension, without its dot.
+// "NTX", "NDX", "IDX", "CDX" or "MDX": the index files' extension, without its dot.
 std::string_view IndexExtension(IndexKind kind);
+
+// The FoxPro and dBASE IV index files of `fs` (*.IDX, then *.CDX, then *.MDX, letters in any case),
+// each kind in directory order, spelled as the directory holds them.
+std::vector<std::string> OtherIndexFiles(files::FileSystem& fs);
 
 struct Field {
   std::string name;  // upper case, at most 10 characters
@@ -62,12 +70,16 @@ class Table {
   IndexKind index_kind() const { return kind_; }
 
   // Opens `name` (".DBF" implied, the file-name rules of file_names.h) read-only, with `index_name`
-  // as the controlling index when it is not blank. Any open table is closed first. On success the
-  // table stands on the first record of its order (past the end when there is none).
+  // as the controlling index when it is not blank, read by its tag `tag` (blank: its only tag; a
+  // file of one index ignores the tag). An index name with an extension names that file (and its
+  // kind); one without is looked for with the program's own extension first, then .IDX, .CDX and
+  // .MDX. Any open table is closed first. On success the table stands on the first record of its
+  // order (past the end when there is none).
   // Errors: OpenError naming the file that failed (table, memo file or index) with its errno;
-  // Corruption when a file is not a valid file of its kind; Unsupported for a table in a layout
-  // the program does not read (dBASE 7, an encrypted table).
-  Status Open(std::string_view name, std::string_view index_name);
+  // TagNotFound (an OpenError of the index) for a tag the index does not hold; Corruption when a
+  // file is not a valid file of its kind; Unsupported for a table in a layout the program does
+  // not read (dBASE 7, an encrypted table).
+  Status Open(std::string_view name, std::string_view index_name, std::string_view tag = "");
   void Close();
   bool IsOpen() const;
 
@@ -77,6 +89,10 @@ class Table {
   uint32_t RecordCount() const;         // as the header says, deleted records included; 0 closed
   uint8_t LanguageDriver() const;       // header byte 29 (names a code page); 0 when closed
   const std::string& IndexKey() const;  // key expression of the controlling index, or ""
+  const std::string& IndexFor() const;  // its FOR condition (the records it holds), or ""
+  // The tags of the index `index_name` (found as Open finds it), for choosing one before the
+  // table is opened: one, unnamed, for a file of one index. Errors as Open's for the index.
+  Status IndexTags(std::string_view index_name, std::vector<IndexTag>* tags);
   // The fields the program lists and prints (binary and system fields are not among them).
   int FieldCount() const;              // 0 when closed
   std::string FieldName(int n) const;  // n from 1; "" outside 1..FieldCount()

@@ -2,7 +2,7 @@
 // then one line per record (record number, then each field's stored text, or with --printed the
 // text the report prints for it, its bytes as stored), bytes outside printable ASCII and the
 // backslash written as \xHH, fields separated by tabs.
-//   table_dump [--ntx|--ndx] [--all] [--printed] TABLE [INDEX]
+//   table_dump [--ntx|--ndx] [--all] [--printed] [--tag TAG] TABLE [INDEX]
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   table::IndexKind kind = table::IndexKind::kNtx;
   bool all = false;
   bool printed = false;
+  std::string tag;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -47,17 +48,20 @@ int main(int argc, char** argv) {
       all = true;
     else if (arg == "--printed")
       printed = true;
+    else if (arg == "--tag" && i + 1 < argc)
+      tag = argv[++i];
     else
       names.push_back(arg);
   }
   if (names.empty() || names.size() > 2) {
-    std::fprintf(stderr, "usage: table_dump [--ntx|--ndx] [--all] [--printed] TABLE [INDEX]\n");
+    std::fprintf(stderr,
+                 "usage: table_dump [--ntx|--ndx] [--all] [--printed] [--tag TAG] TABLE [INDEX]\n");
     return 2;
   }
   files::PosixFileSystem files;
   table::Table t(kind, files);
   t.SetDeletedHidden(!all);
-  table::Status s = t.Open(names[0], names.size() > 1 ? names[1] : "");
+  table::Status s = t.Open(names[0], names.size() > 1 ? names[1] : "", tag);
   if (!s.ok()) return Fail(s);
   for (const table::Field& f : t.fields()) {
     std::printf("%s%s:%c:%d:%d", &f == &t.fields().front() ? "" : "\t", f.name.c_str(), f.type,

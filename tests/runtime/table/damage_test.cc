@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "runtime/table/table.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/fixtures/tag_index_fixtures.h"
 
 namespace {
 
@@ -26,7 +28,9 @@ using table::Status;
 using table::Table;
 
 // T.DBF: NAME C(5), NOTE M(10); header 97 bytes, records of 16 bytes. 50 records, each with a
-// memo, and an index of both kinds over them with 3 or more levels.
+// memo, and an index of every kind over them with 3 or more levels: T.NTX, T.NDX, TS.IDX
+// (standard), TC.IDX (compact), TF.CDX (tags OTHER and NAME) and TD.MDX (NAME and OTHER); these
+// last are named apart from the table, so that "T" finds no index when T.NTX or T.NDX is gone.
 constexpr int kRecords = 50;
 constexpr uint64_t kHeader = 97;
 constexpr uint64_t kRecord = 16;
@@ -37,6 +41,11 @@ uint64_t FieldAt(uint64_t recno, uint64_t offset) {
 struct Files {
   IndexLayout ntx;
   IndexLayout ndx;
+  fixtures::TagLayout idx;
+  fixtures::TagLayout compact;
+  fixtures::TagLayout cdx;  // of tag NAME
+  fixtures::TagLayout cdx_directory;
+  fixtures::TagLayout mdx;  // of tag NAME
 };
 
 Files WriteAll() {
@@ -52,6 +61,19 @@ Files WriteAll() {
   Files f;
   f.ntx = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2);
   f.ndx = fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2);
+  fixtures::TagSpec tag;
+  tag.name = "NAME";
+  tag.expression = "NAME";
+  tag.key_length = 5;
+  tag.keys = keys;
+  tag.max_entries = 2;
+  fixtures::TagSpec other = tag;
+  other.name = "OTHER";
+  other.keys.resize(3);
+  f.idx = fixtures::WriteStandardIdx("TS.IDX", tag);
+  f.compact = fixtures::WriteCompactIdx("TC.IDX", tag);
+  f.cdx = fixtures::WriteCdx("TF.CDX", {other, tag}, nullptr, &f.cdx_directory)[1];
+  f.mdx = fixtures::WriteMdx("TD.MDX", {tag, other})[0];
   return f;
 }
 
@@ -94,10 +116,21 @@ Outcome Clean(std::vector<uint32_t> empty_memos = {}) {
 }
 
 struct DamageCase {
+  DamageCase(std::string label, IndexKind kind, bool with_index,
+             std::function<Outcome(const Files&)> damage, std::string index = "T",
+             std::string tag = "")
+      : label(std::move(label)),
+        kind(kind),
+        with_index(with_index),
+        damage(std::move(damage)),
+        index(std::move(index)),
+        tag(std::move(tag)) {}
   std::string label;
   IndexKind kind;
   bool with_index;
   std::function<Outcome(const Files&)> damage;  // damages the files, says what must happen
+  std::string index;                            // the index opened, with_index
+  std::string tag;                              // and its tag
 };
 
 std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.label; }
@@ -110,7 +143,7 @@ TEST_P(DamageTest, StopsOrPassesOverExactlyWhatIsDamaged) {
   Files files = WriteAll();
   const Outcome want = c.damage(files);
   Table t(c.kind, fixtures::CurrentDirectory());
-  Status s = t.Open("T", c.with_index ? "T" : "");
+  Status s = t.Open("T", c.with_index ? c.index : "", c.tag);
   std::vector<uint32_t> read;
   std::vector<uint32_t> empty;
   for (int guard = 0; s.ok() && !t.Eof() && guard < 10 * kRecords; ++guard) {
@@ -271,7 +304,241 @@ std::vector<DamageCase> TableCases() {
     cases.push_back({prefix + "RecordCountOneTooHigh", kind, true,
                      Then([] { PatchU32("T.DBF", 4, kRecords + 1); }, Clean())});
   }
+  for (const auto& [prefix, index, tag] : {std::tuple{"Idx", "TS.IDX", ""},
+                                           {"CompactIdx", "TC.IDX", ""},
+                                           {"Cdx", "TF.CDX", "NAME"},
+                                           {"Mdx", "TD.MDX", "name"}}) {
+    cases.push_back(
+        {std::string(prefix) + "LastRecordHalfWritten", N, true,
+         Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8); },
+              PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords})),
+         index, tag});
+  }
   return cases;
+}
+
+uint32_t BigEndianAt(const std::string& path, uint64_t at) {
+  std::string b = fixtures::ReadBytes(path).substr(at, 4);
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[i]);
+  return v;
+}
+void PatchBigEndian(const std::string& path, uint64_t at, uint32_t v) {
+  PatchBytes(path, at,
+             {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+              static_cast<char>(v)});
+}
+
+// The packed entry `entry` of the compact leaf at `node`: its record number bits read and set.
+uint32_t PackedRecord(const std::string& path, uint64_t node, int entry) {
+  const std::string n = fixtures::ReadBytes(path).substr(node, 512);
+  const int bytes = n[23], bits = n[20];
+  uint64_t w = 0;
+  for (int b = bytes - 1; b >= 0; --b)
+    w = (w << 8) | static_cast<unsigned char>(n[24 + entry * bytes + b]);
+  return static_cast<uint32_t>(w & ((uint64_t{1} << bits) - 1));
+}
+void PatchPacked(const std::string& path, uint64_t node, int entry, uint32_t record,
+                 uint64_t or_bits = 0) {
+  const std::string n = fixtures::ReadBytes(path).substr(node, 512);
+  const int bytes = n[23], bits = n[20];
+  uint64_t w = 0;
+  for (int b = bytes - 1; b >= 0; --b)
+    w = (w << 8) | static_cast<unsigned char>(n[24 + entry * bytes + b]);
+  const uint64_t mask = (uint64_t{1} << bits) - 1;
+  w = ((w & ~mask) | (record & mask)) | or_bits;
+  std::string out;
+  for (int b = 0; b < bytes; ++b) out += static_cast<char>(w >> (8 * b));
+  PatchBytes(path, node + 24 + entry * bytes, out);
+}
+
+// The FoxPro and dBASE IV indexes: damage to a tree, a header or a tag table stops at open,
+// before any record; an entry naming no record of the table is passed over.
+std::vector<DamageCase> TagIndexCases() {
+  enum Form { kStandard, kCompact, kMdx };
+  struct TagIndex {
+    const char* prefix;
+    const char* file;
+    const char* tag;
+    Form form;
+    const fixtures::TagLayout& (*layout)(const Files&);
+  };
+  const TagIndex indexes[] = {
+      {"Idx", "TS.IDX", "", kStandard, [](const Files& f) -> const auto& {return f.idx;
+}
+}  // namespace
+, {"CompactIdx", "TC.IDX", "", kCompact, [](const Files& f) -> const auto& {return f.compact;
+}
+}
+, {"Cdx", "TF.CDX", "name", kCompact, [](const Files& f) -> const auto& {return f.cdx;
+}
+}
+, {
+  "Mdx", "TD.MDX", "Name", kMdx, [](const Files& f) -> const auto& { return f.mdx; }
+}
+}
+;
+std::vector<DamageCase> cases;
+for (const TagIndex& x : indexes) {
+  const std::string file = x.file;
+  const Form form = x.form;
+  const auto layout = x.layout;
+  // A pointer field of the index set to name the node at `offset`.
+  auto point = [file, form](uint64_t field, uint64_t offset) {
+    if (form == kMdx) {
+      PatchU32(file, field, static_cast<uint32_t>(offset / 512));
+    } else {
+      PatchBigEndian(file, field, static_cast<uint32_t>(offset));
+    }
+  };
+  auto add = [&](const std::string& label, std::function<void(const Files&)> damage,
+                 Status::Code code = kCorrupt, std::string tag = "") {
+    cases.push_back({x.prefix + label, N, true,
+                     [=](const Files& f) {
+                       damage(f);
+                       return Stop(code, file.c_str());
+                     },
+                     file, tag.empty() ? x.tag : tag});
+  };
+  auto root_field = [form, layout](const Files& f) { return layout(f).header; };
+  add("RootBeyondFile",
+      [=](const Files& f) { PatchU32(file, root_field(f), form == kMdx ? 1u << 22 : 1u << 30); });
+  add("RootNone",
+      [=](const Files& f) { PatchU32(file, root_field(f), form == kMdx ? 0 : 0xFFFFFFFFu); });
+  add("ChildPointingToItself", [=](const Files& f) {
+    const auto& root = fixtures::NodeAt(layout(f), layout(f).levels - 1);
+    point(root.child_fields[1], root.offset);
+  });
+  add("ChildPointingToItsParent", [=](const Files& f) {
+    const auto& l = layout(f);
+    point(fixtures::NodeAt(l, l.levels - 2, 1).child_fields.back(), l.root);
+  });
+  add("SharedChild", [=](const Files& f) {
+    const auto& root = fixtures::NodeAt(layout(f), layout(f).levels - 1);
+    PatchBytes(file, root.child_fields[1],
+               fixtures::ReadBytes(file).substr(root.child_fields[0], 4));
+  });
+  add("ChildBeyondFile",
+      [=](const Files& f) { point(fixtures::NodeAt(layout(f), 1, 2).child_fields[0], 1 << 20); });
+  add("LeafCountBeyondNode", [=](const Files& f) {
+    const uint64_t leaf = fixtures::NodeAt(layout(f), 0, 3).offset;
+    if (form == kMdx) {
+      PatchU32(file, leaf, 600);
+    } else {
+      PatchU16(file, leaf + 2, 600);
+    }
+  });
+  // A key higher than the next one, as a swapped or stale subtree leaves it.
+  add("KeyOutOfOrder", [=](const Files& f) {
+    const auto& leaf = fixtures::NodeAt(layout(f), 0, 3);
+    if (form == kStandard) PatchBytes(file, leaf.record_fields[0] - 5, "ZZZZZ");
+    if (form == kMdx) PatchBytes(file, leaf.record_fields[0] + 4, "ZZZZZ");
+    if (form == kCompact) PatchBytes(file, leaf.offset + 511, "Z");  // the first key's last byte
+  });
+  // An entry naming no record of the table, or the record the entry before it names.
+  for (bool again : {false, true}) {
+    cases.push_back(
+        {x.prefix + std::string(again ? "RecordNamedTwice" : "RecordNumberBeyondCount"), N, true,
+         [=](const Files& f) {
+           const auto& leaf = fixtures::NodeAt(layout(f), 0, 5);
+           uint32_t lost = 0;
+           if (form == kCompact) {
+             lost = PackedRecord(file, leaf.offset, 1);
+             PatchPacked(file, leaf.offset, 1, again ? lost - 1 : kRecords + 1);
+           } else {
+             const uint64_t at = leaf.record_fields[1];
+             lost = form == kMdx ? U32At(file, at) : BigEndianAt(file, at);
+             const uint32_t now = again ? lost - 1 : kRecords + 1;
+             if (form == kMdx) {
+               PatchU32(file, at, now);
+             } else {
+               PatchBigEndian(file, at, now);
+             }
+           }
+           return PassOver(again ? DamageKind::kIndexEntryAgain : DamageKind::kIndexEntryOutside,
+                           x.file, 1, {lost});
+         },
+         file, x.tag});
+  }
+  if (x.tag[0] != '\0') {
+    add(
+        "TagNotHeld", [](const Files&) {}, kOpen, "NOSUCH");
+  }
+  if (form != kMdx) {
+    add("RootOffGrid", [=](const Files& f) {
+      PatchU32(file, root_field(f), static_cast<uint32_t>(layout(f).root + 10));
+    });
+    add("ChildOffGrid", [=](const Files& f) {
+      const auto& root = fixtures::NodeAt(layout(f), layout(f).levels - 1);
+      point(root.child_fields[0], root.offset + 100);
+    });
+    add("RootWithoutRootMark", [=](const Files& f) { PatchU16(file, layout(f).root, 0); });
+    add("BadAttributes",
+        [=](const Files& f) { PatchU16(file, fixtures::NodeAt(layout(f), 0, 2).offset, 6); });
+    add("LeftLinkBroken", [=](const Files& f) {
+      const auto& leaf = fixtures::NodeAt(layout(f), 0, 4);
+      PatchU32(file, leaf.offset + 4, static_cast<uint32_t>(leaf.offset));
+    });
+    add("LastNodeWithRightNeighbour", [=](const Files& f) {
+      const auto& l = layout(f);
+      PatchU32(file, fixtures::NodeAt(l, 1, 100).offset + 8,
+               static_cast<uint32_t>(fixtures::NodeAt(l, 0, 0).offset));
+    });
+  }
+  if (form == kStandard) {
+    add("KeyLengthTooLong", [=](const Files&) { PatchU16(file, 12, 101); });
+    add("EmptyKeyExpression", [=](const Files&) { PatchBytes(file, 16, std::string(1, '\0')); });
+  }
+  if (form == kCompact) {
+    add("KeyLengthZero", [=](const Files& f) { PatchU16(file, root_field(f) + 12, 0); });
+    add("KeyLengthTooLong", [=](const Files& f) { PatchU16(file, root_field(f) + 12, 241); });
+    add("ExpressionsBeyondPool", [=](const Files& f) { PatchU16(file, root_field(f) + 510, 600); });
+    add("EmptyKeyExpression",
+        [=](const Files& f) { PatchBytes(file, root_field(f) + 512, std::string(1, '\0')); });
+    auto leaf_byte = [=](const char* label, uint64_t at, char value) {
+      add(label, [=](const Files& f) {
+        PatchBytes(file, fixtures::NodeAt(layout(f), 0, 3).offset + at, std::string(1, value));
+      });
+    };
+    leaf_byte("EntryBytesZero", 23, 0);
+    leaf_byte("EntryBytesNine", 23, 9);
+    leaf_byte("RecordBitsTooWide", 20, 33);
+    leaf_byte("CountBitsBeyondEntry", 21, 8);
+    add("DuplicateOnFirstEntry", [=](const Files& f) {
+      const uint64_t leaf = fixtures::NodeAt(layout(f), 0, 3).offset;
+      const int record_bits = fixtures::ReadBytes(file)[leaf + 20];
+      PatchPacked(file, leaf, 0, PackedRecord(file, leaf, 0), uint64_t{1} << record_bits);
+    });
+    add("FreeBytesWrong", [=](const Files& f) {
+      const uint64_t leaf = fixtures::NodeAt(layout(f), 0, 3).offset;
+      PatchU16(file, leaf + 12, static_cast<uint16_t>(U32At(file, leaf + 12) + 1));
+    });
+  }
+  if (file == "TF.CDX") {
+    add("NotCompound", [=](const Files&) { PatchBytes(file, 14, "\x20"); });
+    add("TagHeaderOffGrid", [=](const Files& f) {
+      const uint64_t leaf = fixtures::NodeAt(f.cdx_directory, 0).offset;
+      PatchPacked(file, leaf, 1, PackedRecord(file, leaf, 1) + 8);
+    });
+    add("DirectoryRootInATag",
+        [=](const Files& f) { PatchU32(file, 0, static_cast<uint32_t>(f.cdx.root)); });
+  }
+  if (form == kMdx) {
+    add("BlockSizeZero", [=](const Files&) { PatchU16(file, 22, 0); });
+    add("BlockSizeOffPages", [=](const Files&) { PatchU16(file, 22, 1000); });
+    add("SlotLengthWrong", [=](const Files&) { PatchBytes(file, 26, "\x10"); });
+    add("MoreTagsThanSlots", [=](const Files&) { PatchU16(file, 28, 48); });
+    add("TagHeaderInFileHeader", [=](const Files&) { PatchU32(file, 544, 1); });
+    add("BadKeyType", [=](const Files& f) { PatchBytes(file, f.mdx.header + 9, "X"); });
+    add("ItemLengthTooShort", [=](const Files& f) { PatchU16(file, f.mdx.header + 18, 8); });
+    add("KeysPerBlockTooMany", [=](const Files& f) { PatchU16(file, f.mdx.header + 14, 90); });
+    add("NumberKeyNotTwelveLong", [=](const Files& f) { PatchBytes(file, f.mdx.header + 9, "N"); });
+    // A descending tag's keys fall along the tree: rising ones are out of order.
+    add("AscendingTreeMarkedDescending",
+        [=](const Files& f) { PatchBytes(file, f.mdx.header + 8, "\x18"); });
+  }
+}
+return cases;
 }
 
 std::vector<DamageCase> IndexCases() {
@@ -369,6 +636,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, DamageTest, testing::ValuesIn(TableCases()),
                          [](const auto& info) { return info.param.label; });
 INSTANTIATE_TEST_SUITE_P(Indexes, DamageTest, testing::ValuesIn(IndexCases()),
                          [](const auto& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(TagIndexes, DamageTest, testing::ValuesIn(TagIndexCases()),
+                         [](const auto& info) { return info.param.label; });
 
 // A chain of interior pages, each with one child, deeper than any real tree.
 TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
@@ -388,6 +657,70 @@ TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
   Status s = t.Open("T", "T");
   EXPECT_TRUE(s.IsCorruption()) << s.what();
   EXPECT_EQ(s.file(), "T.NDX");
+}
+
+// The whole tree is checked before the first record is given: damage in the last leaf stops the
+// open itself.
+TEST(DamageWholeTreeTest, LastLeafDamageStopsTheOpen) {
+  fixtures::ScratchDir dir;
+  const Files f = WriteAll();
+  struct Index {
+    const char* file;
+    const char* tag;
+    const fixtures::TagLayout& layout;
+    bool mdx;
+  };
+  for (const Index& x :
+       {Index{"TS.IDX", "", f.idx, false}, Index{"TC.IDX", "", f.compact, false},
+        Index{"TF.CDX", "NAME", f.cdx, false}, Index{"TD.MDX", "NAME", f.mdx, true}}) {
+    const std::string before = fixtures::ReadBytes(x.file);
+    uint64_t last = 0;
+    for (const fixtures::TagNode& node : x.layout.nodes) {
+      if (node.level == 0) last = node.offset;
+    }
+    if (x.mdx) {
+      PatchU32(x.file, last, 1000);
+    } else {
+      PatchU16(x.file, last + 2, 1000);
+    }
+    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    Status s = t.Open("T", x.file, x.tag);
+    EXPECT_TRUE(s.IsCorruption()) << x.file;
+    EXPECT_NE(s.what().find("offset " + std::to_string(last)), std::string::npos) << s.what();
+    fixtures::WriteBytes(x.file, before);
+  }
+}
+
+// A chain of standard IDX interior nodes, each with one child, deeper than any real tree; and
+// the same chain closed into a loop.
+TEST(DamageDepthTest, IdxChainDeeperThanTheCapOrLooping) {
+  for (bool loop : {false, true}) {
+    fixtures::ScratchDir dir;
+    fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+    const uint32_t nodes = loop ? 10 : 100;
+    std::string idx(512 * (nodes + 1), '\0');
+    auto big = [](uint32_t v) {
+      return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    idx.replace(0, 4, fixtures::U32(512));
+    idx.replace(12, 2, fixtures::U16(1));
+    idx.replace(16, 1, "A");
+    for (uint32_t n = 1; n <= nodes; ++n) {
+      const size_t at = 512 * n;
+      const bool last = n == nodes;
+      idx.replace(at, 2, fixtures::U16(n == 1 ? 1 : (last && !loop) ? 2 : 0));
+      idx.replace(at + 2, 2, fixtures::U16(last && !loop ? 0 : 1));
+      idx.replace(at + 4, 8, std::string(8, '\xFF'));
+      idx.replace(at + 13, 4, big(last ? 512 : 512 * (n + 1)));
+    }
+    fixtures::WriteBytes("T.IDX", idx);
+    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    Status s = t.Open("T", "T.IDX");
+    EXPECT_TRUE(s.IsCorruption()) << s.what();
+    EXPECT_EQ(s.file(), "T.IDX");
+    EXPECT_NE(s.what().find(loop ? "reached twice" : "too deep"), std::string::npos) << s.what();
+  }
 }
 
 }  // namespace

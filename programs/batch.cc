@@ -134,6 +134,19 @@ bool IndexName(const BatchOptions& options, const PathParts& table, std::string*
   return true;
 }
 
+// For an index whose tag was not found: the tag asked for, or that one must be, and the tags the
+// file holds.
+std::string TagMessage(table::Table& table, const std::string& index, const table::Status& s) {
+  std::vector<table::IndexTag> tags;
+  std::string names;
+  if (table.IndexTags(index, &tags).ok()) {
+    for (const table::IndexTag& tag : tags) names += (names.empty() ? "" : ", ") + tag.name;
+  }
+  const std::string held = names.empty() ? "no tags" : "the tags " + names;
+  if (s.tag().empty()) return "--tag: " + s.file() + " holds " + held + "; --tag says which";
+  return "--tag: " + s.file() + " holds no tag " + s.tag() + " (it holds " + held + ")";
+}
+
 }  // namespace
 
 int RunBatch(table::IndexKind kind, const BatchOptions& options, const Environment& environment) {
@@ -152,10 +165,6 @@ int RunBatch(table::IndexKind kind, const BatchOptions& options, const Environme
   }
   if (!IndexName(options, table_path, &index, &error)) {
     WriteError(program, error);
-    return 2;
-  }
-  if (!options.tag.empty()) {
-    WriteError(program, "--tag: the index kinds this program reads have no tags");
     return 2;
   }
 
@@ -196,7 +205,11 @@ int RunBatch(table::IndexKind kind, const BatchOptions& options, const Environme
   int status = 0;
   try {
     table.SetDeletedHidden(true);
-    table::Status opened = table.Open(table_path.name, index);
+    table::Status opened = table.Open(table_path.name, index, options.tag);
+    if (opened.IsTagNotFound()) {
+      WriteError(program, TagMessage(table, index, opened));
+      return opened.tag().empty() ? 2 : 1;
+    }
     if (opened.IsOpenError()) {
       console::ErrorStop(console, s.PROCNAME(), report::kOpenStep,
                          console::OpenErrorMessage(opened.file(), opened.error_number()),

@@ -69,7 +69,7 @@ void PrintUsage(table::IndexKind kind) {
   const std::string program = ProgramName(kind);
   const std::string index(table::IndexExtension(kind));
   std::printf(R"(Usage: %s [--help | --version]
-       %s --print TABLE [--index NAME] [--fields LIST] [--printer DEST | -o FILE]
+       %s --print TABLE [--index NAME [--tag TAG]] [--fields LIST] [--printer DEST | -o FILE]
            [--codepage N] [--charset SET] [--quiet]
 Prints a dBASE table of the current directory (.DBF with its .DBT or .FPT memo file) on the
 printer, a line per record (a memo's text starts a new line; the fields after it follow it),
@@ -89,6 +89,7 @@ Files: ZEP.MEM in the current directory remembers the last table, index and answ
 Batch printing (no screen, no keyboard, no ZEP.MEM; the paper is the form's for the same answers):
   --print TABLE    the table: a path, the .DBF extension optional; memo file and index beside it
   --index NAME     the index, beside the table (its kind by the extension; .%s without one)
+  --tag TAG        the tag of a compound index (.CDX, .MDX) that holds more than one
   --fields LIST    field names or numbers as the form's list numbers them, comma-separated;
                    without it, all fields
   --printer DEST   as ZEP_PRINTER, over it;  -o FILE  a file the report replaces (- for

@@ -13,6 +13,7 @@
 #include "runtime/base/text.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
+#include "runtime/console/program_end.h"
 #include "screen/popmsg.h"
 
 namespace report {
@@ -160,7 +161,12 @@ void PrintRun(State& s) {
 }
 
 bool CHECKABORT(State& s) {
-  int key = s.console.keyboard().TakeRaw();
+  int key = 0;
+  try {
+    key = s.console.keyboard().TakeRaw();
+  } catch (const console::LeaveRequest&) {
+    return true;  // Esc where the question could not be shown: the cancel, confirmed
+  }
   if (key != console::key::kEsc) return false;
   const std::string MTEXT = "Are you sure you want to CANCEL this report? (Y/N)";
   const int POPKEY = POPMSG(s.console, MTEXT, std::string("YN"), 21).value_or(0);

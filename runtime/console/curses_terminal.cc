@@ -325,7 +325,7 @@ int CursesTerminal::NextKey() {
     if (!TooSmall()) return key;
     // Under the notice the operator sees no question to answer: Esc and F3 leave, as on the
     // form, and other keys wait for the screen.
-    if (key == key::kEsc || key == key::kF3) throw ProgramEnd{0, ""};
+    if (key == key::kEsc || key == key::kF3) throw LeaveRequest();
     if (held_.size() < kMostHeldKeys) held_.push_back(key);
   }
   return 0;

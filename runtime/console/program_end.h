@@ -17,4 +17,11 @@ struct ProgramEnd {
   std::string details;  // more lines for standard error: what is wrong and where
 };
 
+// The operator left where no question could be shown (Esc or F3 under the notice of a terminal
+// too small): the clean ending of Esc on the form, which the print run takes as a cancel it
+// confirmed, so that the paper still ends with whole lines and the final line end.
+struct LeaveRequest : ProgramEnd {
+  LeaveRequest() : ProgramEnd(0, "") {}
+};
+
 }  // namespace console

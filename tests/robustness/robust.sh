@@ -311,7 +311,23 @@ case "$case_name" in
     "$files" big
     printer=$E2E_DIR/paper
     [ "$screen" = prompt ] && printer=/dev/full
-    case "$screen" in print | leave_print) printer='|while read -r line; do sleep 0.002; done' ;; esac
+    case "$screen" in
+      print) printer='|while read -r line; do sleep 0.002; done' ;;
+      leave_print)
+        # A printer that reads slowly and keeps what it read.
+        cat >slowcopy.py <<'PY'
+import sys, time
+with open(sys.argv[1], "wb") as paper:
+    while True:
+        piece = sys.stdin.buffer.read1(256)
+        if not piece:
+            break
+        paper.write(piece)
+        paper.flush()
+        time.sleep(0.002)
+PY
+        printer="|python3 $E2E_DIR/slowcopy.py $E2E_DIR/paper" ;;
+    esac
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
     case "$screen" in
@@ -351,7 +367,18 @@ case "$case_name" in
         if [ "$screen" = leave_form ]; then e2e_keys Escape; else e2e_keys F3; fi
         expect_status 0
         [ ! -s .stderr ] || fail "unexpected standard error: $(cat .stderr)"
-        [ "$(od -c ZEP.MEM 2>/dev/null || true)" = "$saved" ] || fail "ZEP.MEM changed" ;;
+        [ "$(od -c ZEP.MEM 2>/dev/null || true)" = "$saved" ] || fail "ZEP.MEM changed"
+        if [ "$screen" = leave_print ]; then
+          # Leaving while printing cancels as Esc and Y would: whole lines, then the final CR LF.
+          "$program" --print BIG -o reference
+          for _ in $(seq 100); do pgrep -f slowcopy.py >/dev/null || break; sleep 0.1; done
+          [ "$(tail -c 2 paper | od -An -c | tr -d ' ')" = '\r\n' ] || fail "no final CR LF: $(tail -c 40 paper | od -c)"
+          head -c -2 paper >begun
+          [ "$(stat -c %s begun)" -lt "$(stat -c %s reference)" ] || fail "the whole report"
+          cmp -s begun <(head -c "$(stat -c %s begun)" reference) || fail "not the report's start"
+          [ "$(tail -c +"$(($(stat -c %s begun) + 1))" reference | head -c 2 | od -An -c |
+            tr -d ' ')" = '\r\n' ] || fail "a line left unfinished"
+        fi ;;
     esac
     ;;
 

@@ -12,6 +12,7 @@ namespace table {
 namespace {
 
 constexpr size_t kDescriptor = 32;
+constexpr size_t kBacklink = 263;  // Visual FoxPro's, after the terminator
 
 std::string Hex(unsigned value) {
   char text[8];
@@ -194,27 +195,74 @@ Status CheckHeaderLength(const files::ReadFile& file, uint16_t header_length) {
   return Status::Ok();
 }
 
-// The descriptors from byte 32 up to the 0x0D terminator, each wholly inside the header.
+// Where the field descriptors end: the terminator's offset, and whether it was a terminator byte
+// (0x0D, or 0x0A as some writers put) or the header's length leaving no room for another
+// descriptor.
+struct DescriptorEnd {
+  size_t at = 0;
+  bool by_length = false;
+};
+
+bool IsTerminator(unsigned char byte) { return byte == 0x0D || byte == 0x0A; }
+
+// The descriptors from byte 32 up to their end, each wholly inside the header.
 Status ReadDescriptors(const files::ReadFile& file, const std::vector<unsigned char>& bytes,
-                       std::vector<RawField>* raw) {
+                       std::vector<RawField>* raw, DescriptorEnd* end) {
   const size_t header_length = bytes.size();
-  for (size_t at = 32; at < header_length; at += kDescriptor) {
-    if (bytes[at] == 0x0D) {
-      if (raw->empty()) return Status::Corruption(file.name(), "the table has no fields");
-      return Status::Ok();
-    }
+  size_t at = 32;
+  while (at >= header_length || !IsTerminator(bytes[at])) {
     if (at + kDescriptor > header_length) {
-      return Status::Corruption(file.name(), "field descriptor " + std::to_string(raw->size() + 1) +
-                                                 " at byte " + std::to_string(at) +
-                                                 " runs past the header's " +
-                                                 std::to_string(header_length) + " bytes");
+      end->by_length = true;
+      break;
     }
     const unsigned char* d = bytes.data() + at;
     raw->push_back({FieldNameOf(d), static_cast<char>(d[11]), d[16], d[17], d[18]});
+    at += kDescriptor;
   }
-  return Status::Corruption(file.name(),
-                            "no end mark (0x0D) of the field descriptors inside the header's " +
-                                std::to_string(header_length) + " bytes");
+  end->at = at;
+  if (raw->empty()) return Status::Corruption(file.name(), "the table has no fields");
+  return Status::Ok();
+}
+
+std::string Plural(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The header holds the descriptors, their terminator and, in Visual FoxPro, the backlink area:
+// `*least` is that length. A longer header is padding.
+Status CheckHeaderRoom(const files::ReadFile& file, const DbfHeader& header, size_t fields,
+                       const DescriptorEnd& end, uint64_t* least) {
+  const bool visual = header.dialect == Dialect::kVisualFoxPro;
+  *least = end.at + 1 + (visual ? kBacklink : 0);
+  if (header.header_length >= *least) return Status::Ok();
+  return Status::Corruption(
+      file.name(), "header length " + std::to_string(header.header_length) + " is less than the " +
+                       std::to_string(*least) + " bytes that its " +
+                       Plural(fields, "field descriptor", "field descriptors") +
+                       (visual ? ", their end mark and the 263-byte backlink area take"
+                               : " and their end mark take"));
+}
+
+// A header longer than its least length is padding unless the file's size says otherwise: when
+// the bytes after the header are not a whole number of records (the end-of-file byte allowed)
+// but the bytes after the least length are, the records start there and the header length is
+// damaged.
+Status CheckPadding(const files::ReadFile& file, const DbfHeader& header, uint64_t least) {
+  if (header.header_length == least) return Status::Ok();
+  const uint64_t record = header.record_length;
+  auto whole = [record](uint64_t bytes) { return bytes % record <= 1; };
+  if (whole(file.size() - header.header_length) || !whole(file.size() - least)) {
+    return Status::Ok();
+  }
+  return Status::Corruption(
+      file.name(),
+      "header length " + std::to_string(header.header_length) +
+          " does not match the file: the field descriptors" +
+          (header.dialect == Dialect::kVisualFoxPro ? ", their end mark and the backlink"
+                                                    : " and their end mark") +
+          " take " + std::to_string(least) + " bytes, and the file's " +
+          std::to_string(file.size()) + " bytes hold whole records of " + std::to_string(record) +
+          " bytes after those, not after " + std::to_string(header.header_length));
 }
 
 // A character field's length is its length byte, or, in the long-character-field extension, the
@@ -312,16 +360,27 @@ Status ReadDbfHeader(const files::ReadFile& file, DbfHeader* header) {
     return Status::Corruption(file.name(), "the header cannot be read");
   }
   std::vector<RawField> raw;
-  if (Status s = refused(ReadDescriptors(file, bytes, &raw)); !s.ok()) return s;
-  bool extended = false;
-  if (Status s = refused(MeasureRecord(file, raw, header->record_length, &extended)); !s.ok()) {
+  DescriptorEnd end;
+  if (Status s = refused(ReadDescriptors(file, bytes, &raw, &end)); !s.ok()) return s;
+  uint64_t least = 0;
+  if (Status s = refused(CheckHeaderRoom(file, *header, raw.size(), end, &least)); !s.ok()) {
     return s;
+  }
+  bool extended = false;
+  if (Status s = MeasureRecord(file, raw, header->record_length, &extended); !s.ok()) {
+    if (!end.by_length) return refused(s);
+    // Without a terminator the header length alone ended the descriptors: say so.
+    return refused(Status::Corruption(s.file(), s.what() + " (the header length " +
+                                                    std::to_string(header->header_length) +
+                                                    " ends the field descriptors after " +
+                                                    Plural(raw.size(), "field", "fields") + ")"));
   }
   if (header->record_length < 2) {
     return Status::Corruption(
         file.name(),
         "record length " + std::to_string(header->record_length) + " leaves no room for a field");
   }
+  if (Status s = refused(CheckPadding(file, *header, least)); !s.ok()) return s;
   if (Status s = refused(ReadFields(file, raw, extended, header)); !s.ok()) return s;
 
   // The records the file holds whole; those the count names beyond them are passed over.

@@ -5,8 +5,10 @@
 // Header (32 bytes): version u8 @0, record count u32 @4, header length u16 @8 (also the offset
 // of record 1), record length u16 @10, encryption flag u8 @15 (dBASE IV), language driver u8 @29.
 // Field descriptors of 32 bytes follow from offset 32 (name @0..10, type @11, length @16,
-// decimals @17, flags @18 in Visual FoxPro), ended by 0x0D; Visual FoxPro keeps 263 more bytes
-// (a back-link) before the records, counted in the header length.
+// decimals @17, flags @18 in Visual FoxPro), ended by 0x0D (0x0A from some writers) or by a header
+// length that leaves no room for another; Visual FoxPro keeps 263 more bytes (a back-link) before
+// the records, counted in the header length. A longer header is padding, unless the file's size
+// says the records start where the descriptors end.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/table/table.h"
+#include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -205,6 +206,42 @@ std::vector<DamageCase> TableCases() {
          PatchU16("T.DBF", 10, kRecord - 5);
        },
        kStop, "T.DBF"},
+      // The field descriptors end at a line feed as at a carriage return.
+      {"TerminatorLineFeed", N, false, Patch(96, "\x0A"), kClean, ""},
+      {"HeaderLengthPastTheDescriptors",
+       N,
+       false,
+       [](const Layouts&, Taken&) { PatchU16("T.DBF", 8, kHeader + 7); },
+       kStop,
+       "T.DBF",
+       {"header length 104", "take 97 bytes"}},
+      {"HeaderLengthWithoutRoomForTheTerminator",
+       N,
+       false,
+       [](const Layouts&, Taken&) { PatchU16("T.DBF", 8, kHeader - 1); },
+       kStop,
+       "T.DBF",
+       {"header length 96 is less than the 97 bytes"}},
+      {"HeaderPadded", N, false,
+       [](const Layouts&, Taken&) {
+         std::string dbf = fixtures::ReadBytes("T.DBF");
+         dbf.insert(kHeader, 7, '\0');
+         fixtures::WriteBytes("T.DBF", dbf);
+         PatchU16("T.DBF", 8, kHeader + 7);
+       },
+       kClean, ""},
+      {"VisualFoxProHeaderWithoutItsBacklink",
+       N,
+       false,
+       [](const Layouts&, Taken&) {
+         fixtures::WriteDialectTable(
+             "T.DBF", fixtures::VisualFoxProTable({{"NAME", 'C', 5}, {"NOTE", 'M', 4}},
+                                                  {{false, {"R001", "memo of R001"}}}));
+         PatchU16("T.DBF", 8, 97);
+       },
+       kStop,
+       "T.DBF",
+       {"header length 97 is less than the 360 bytes", "263-byte backlink"}},
       {"MemoFileHeaderCutShort",
        N,
        false,

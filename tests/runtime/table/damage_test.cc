@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/table/table.h"
+#include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/fixtures/tag_index_fixtures.h"
 
@@ -204,6 +205,15 @@ std::function<Outcome(const Files&)> Dbf(uint64_t at, std::string bytes, Outcome
   return Then([=] { PatchBytes("T.DBF", at, bytes); }, outcome);
 }
 
+// Puts `bytes` zeros after the descriptors' terminator, counted in the header length, as some
+// writers do.
+void PadHeader(size_t bytes) {
+  std::string dbf = fixtures::ReadBytes("T.DBF");
+  dbf.insert(kHeader, bytes, '\0');
+  fixtures::WriteBytes("T.DBF", dbf);
+  PatchU16("T.DBF", 8, static_cast<uint16_t>(kHeader + bytes));
+}
+
 std::vector<DamageCase> TableCases() {
   std::vector<DamageCase> cases = {
       {"TruncatedHeader", N, false,
@@ -219,7 +229,34 @@ std::vector<DamageCase> TableCases() {
       {"RecordLengthNotMatchingFields", N, false,
        Then([] { PatchU16("T.DBF", 10, 17); }, Stop(kCorrupt, "T.DBF"))},
       {"ZeroFields", N, false, Dbf(32, "\x0D", Stop(kCorrupt, "T.DBF"))},
-      {"NoTerminator", N, false, Dbf(96, "A", Stop(kCorrupt, "T.DBF"))},
+      {"ZeroFieldsEndedByLineFeed", N, false, Dbf(32, "\x0A", Stop(kCorrupt, "T.DBF"))},
+      // The descriptors end at a line feed as at a carriage return, and where the header length
+      // leaves no room for another descriptor, whatever the byte there.
+      {"TerminatorLineFeed", N, false, Dbf(96, "\x0A", Clean())},
+      {"TerminatorOtherWhereNoDescriptorFits", N, false, Dbf(96, "A", Clean())},
+      {"NoTerminatorWhereADescriptorFits", N, false,
+       Then(
+           [] {
+             PatchBytes("T.DBF", 96, "A");
+             PatchU16("T.DBF", 8, kHeader + 32);
+           },
+           Stop(kCorrupt, "T.DBF"))},
+      {"NoRoomForTheTerminator", N, false,
+       Then([] { PatchU16("T.DBF", 8, kHeader - 1); }, Stop(kCorrupt, "T.DBF"))},
+      // A longer header is padding, unless the file's size says the records start where the
+      // descriptors end.
+      {"HeaderPadded", N, false, Then([] { PadHeader(7); }, Clean())},
+      {"HeaderLengthPastTheDescriptors", N, false,
+       Then([] { PatchU16("T.DBF", 8, kHeader + 7); }, Stop(kCorrupt, "T.DBF"))},
+      {"VisualFoxProHeaderWithoutItsBacklink", N, false,
+       Then(
+           [] {
+             fixtures::WriteDialectTable(
+                 "T.DBF", fixtures::VisualFoxProTable({{"NAME", 'C', 5}, {"NOTE", 'M', 4}},
+                                                      {{false, {"a", "memo a"}}}));
+             PatchU16("T.DBF", 8, 32 + 2 * 32 + 1);
+           },
+           Stop(kCorrupt, "T.DBF"))},
       {"ZeroLengthField", N, false,
        Then(
            [] {

@@ -235,6 +235,29 @@ TEST(DialectTest, IndexesOrderVisualFoxProTables) {
   }
 }
 
+// A table as a FoxPro-era writer left it, byte by byte: its field descriptors end with a line
+// feed where dBASE puts a carriage return, and the header length counts that byte.
+TEST(DialectTest, DescriptorsEndedByALineFeed) {
+  fixtures::ScratchDir dir;
+  auto descriptor = [](std::string name, char type, int offset, int length) {
+    name.resize(11, '\0');
+    return name + type + fixtures::U32(static_cast<uint32_t>(offset)) + static_cast<char>(length) +
+           std::string(15, '\0');
+  };
+  const std::string dbf = "\x03\x5F\x07\x1A"s + fixtures::U32(2) + fixtures::U16(97) +
+                          fixtures::U16(14) + std::string(17, '\0') + "\x01\0\0"s +
+                          descriptor("NAME", 'C', 1, 8) + descriptor("QTY", 'N', 9, 5) + "\x0A" +
+                          " Alpha      12" + " Beta       -3" + "\x1A";
+  ASSERT_EQ(dbf.size(), 97u + 2 * 14 + 1);
+  fixtures::WriteBytes("LF.DBF", dbf);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  Status s = t.Open("LF", "");
+  ASSERT_TRUE(s.ok()) << s.what();
+  EXPECT_EQ(Fields(t), (std::vector<std::string>{"NAME:C:8:0", "QTY:N:5:0"}));
+  EXPECT_EQ(Records(t), (std::vector<std::string>{"1|Alpha   |   12", "2|Beta    |   -3"}));
+  EXPECT_TRUE(t.damage().empty());
+}
+
 TEST(DialectTest, LayoutsTheProgramDoesNotReadAreUnsupported) {
   fixtures::ScratchDir dir;
   fixtures::WriteDbase7Table("SEVEN.DBF", {{"NAME", 'C', 5}}, {{false, {"x"}}});

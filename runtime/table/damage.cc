@@ -2,20 +2,37 @@
 #include "runtime/table/damage.h"
 
 namespace table {
+namespace {
+
+bool IsMemoDamage(DamageKind kind) {
+  switch (kind) {
+    case DamageKind::kMemoPointer:
+    case DamageKind::kMemoOutside:
+    case DamageKind::kMemoInHeader:
+    case DamageKind::kMemoNotAMemo:
+    case DamageKind::kMemoLength:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string RecordsText(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " record" : " records");
+}
 
 std::string DescribeDamage(const Damage& damage) {
-  const bool memo = damage.kind == DamageKind::kMemoPointer ||
-                    damage.kind == DamageKind::kMemoOutside ||
-                    damage.kind == DamageKind::kMemoLength;
   std::string line = damage.file + ": " + damage.rule;
-  line += memo ? "; memo printed empty in " : "; passed over: ";
+  line += IsMemoDamage(damage.kind) ? "; memo printed empty in " : "; passed over: ";
   line += damage.count == 1 ? "record " : "records ";
   for (size_t i = 0; i < damage.records.size(); ++i) {
     if (i > 0) line += ", ";
     line += std::to_string(damage.records[i]);
   }
   if (damage.count > damage.records.size()) line += ", ...";
-  line += " (" + std::to_string(damage.count) + (damage.count == 1 ? " record)" : " records)");
+  line += " (" + RecordsText(damage.count) + ")";
   return line;
 }
 

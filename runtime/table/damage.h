@@ -15,7 +15,9 @@ enum class DamageKind {
   kIndexEntryOutside,  // an index entry naming a record outside the table
   kIndexEntryAgain,    // an index entry naming a record an earlier entry named
   kMemoPointer,        // a memo field that holds no block number
-  kMemoOutside,        // a memo whose block lies outside its memo file
+  kMemoOutside,        // a memo whose block lies beyond the end of its memo file
+  kMemoInHeader,       // a memo whose block lies in its memo file's header
+  kMemoNotAMemo,       // a memo whose block holds no memo (an .FPT block of another type)
   kMemoLength,         // a memo whose length runs past the end of its memo file
 };
 
@@ -60,6 +62,9 @@ class DamageLog {
  private:
   std::vector<Damage> entries_;
 };
+
+// "1 record", "2 records".
+std::string RecordsText(uint64_t count);
 
 // One line for standard error: "FILE: RULE; passed over: records 3, 9 (2 records)", or for a
 // memo "FILE: RULE; memo printed empty in record 3 (1 record)".

@@ -31,17 +31,28 @@ MemoRead FptReader::Read(uint64_t block, std::string_view* text, std::string* ru
   *text = std::string_view();
   const uint64_t start = block * block_size_;
   const uint64_t size = file_->size();
-  if (start < kHeader || start > size || size - start < 8) {
-    *rule = start < kHeader
-                ? "memo block " + std::to_string(block) + " lies in the header of " + file_->name()
-                : "memo block " + std::to_string(block) + " beyond the end of " + file_->name() +
-                      " (" + std::to_string(size) + " bytes)";
+  if (start < kHeader) {
+    *rule = "memo block " + std::to_string(block) + " lies in the header of " + file_->name();
+    return MemoRead::kInHeader;
+  }
+  if (start > size || size - start < 8) {
+    *rule = "memo block " + std::to_string(block) + " beyond the end of " + file_->name() + " (" +
+            std::to_string(size) + " bytes)";
     return MemoRead::kOutside;
   }
   unsigned char head[8];
   if (!ReadBytes(start, sizeof head, reinterpret_cast<char*>(head))) {
     *rule = "memo block " + std::to_string(block) + " cannot be read from " + file_->name();
     return MemoRead::kOutside;
+  }
+  // A block of a memo field holds a picture (0) or text (1); an object (2) is not printed. Any
+  // other type word means the pointer lands inside something else, as another memo's text.
+  const uint32_t type = LoadBigU32(head);
+  if (type == kObject) return MemoRead::kOk;
+  if (type != kPicture && type != kText) {
+    *rule = "memo block " + std::to_string(block) + " of " + file_->name() +
+            " holds no memo (type word " + std::to_string(type) + ", not 0 or 1)";
+    return MemoRead::kNotAMemo;
   }
   const uint64_t length = LoadBigU32(head + 4);
   if (length > size - start - 8 || length > kMaxText) {

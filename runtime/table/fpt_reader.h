@@ -1,8 +1,8 @@
 // The .FPT memo file of FoxPro and Visual FoxPro. Big-endian, unlike the rest. Header (512 bytes):
 // next free block u32 BE @0, block size u16 BE @6 (0 is taken as 1). A memo starts at
 // block × block size, never inside the header, with an 8-byte block header: record type u32 BE
-// (0 picture, 1 text, 2 object) and data length u32 BE; the data follows, exactly that long, with
-// no end mark (a 0x1A in it is data).
+// (0 picture, 1 text, 2 object; any other is no memo) and data length u32 BE; the data follows,
+// exactly that long, with no end mark (a 0x1A in it is data).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,10 @@ namespace table {
 class FptReader : public MemoFile {
  public:
   static constexpr uint64_t kHeader = 512;
+  // The type words of a block header.
+  static constexpr uint32_t kPicture = 0;
+  static constexpr uint32_t kText = 1;
+  static constexpr uint32_t kObject = 2;
 
   // `head` is the file's first 512 bytes.
   static Status Open(std::unique_ptr<files::ReadFile> file, const unsigned char* head,

@@ -17,8 +17,10 @@ namespace table {
 // What became of a memo read.
 enum class MemoRead {
   kOk,
-  kOutside,  // its block lies outside the memo file (or in its header)
-  kLength,   // its length runs past the end of the memo file (or beyond any memo)
+  kOutside,   // its block lies beyond the end of the memo file
+  kInHeader,  // its block lies in the memo file's header
+  kNotAMemo,  // its block holds no memo (an .FPT block of a type no memo has)
+  kLength,    // its length runs past the end of the memo file (or beyond any memo)
 };
 
 class MemoFile {

@@ -130,6 +130,20 @@ bool SameName(std::string_view stored, std::string_view asked) {
   return base::EqualNoCase(stored, base::TrimRight(asked));
 }
 
+// Memo damage of each rule is a kind of its own, so that the account gives each its records.
+DamageKind MemoDamageKind(MemoRead read) {
+  switch (read) {
+    case MemoRead::kInHeader:
+      return DamageKind::kMemoInHeader;
+    case MemoRead::kNotAMemo:
+      return DamageKind::kMemoNotAMemo;
+    case MemoRead::kLength:
+      return DamageKind::kMemoLength;
+    default:
+      return DamageKind::kMemoOutside;
+  }
+}
+
 }  // namespace
 
 Status Table::Impl::OpenIndexFile(std::string_view index_name,
@@ -215,7 +229,7 @@ void Table::Impl::NotHeld(uint32_t recno, uint64_t count) {
             dbf_->size() <
                 header_.header_length + uint64_t{header_.record_count} * header_.record_length) {
           return "record count " + std::to_string(header_.record_count) + " but the file holds " +
-                 std::to_string(header_.records_held) + " records";
+                 RecordsText(header_.records_held);
         }
         return std::string("the file was cut short while it was read");
       },
@@ -230,7 +244,7 @@ Status Table::Impl::NextFromIndex(uint32_t* recno, bool* at_end) {
     if (next < 1 || next > header_.record_count) {
       damage_.Add(DamageKind::kIndexEntryOutside, index_->cursor().file().name(), next, [&] {
         return "an entry names record " + std::to_string(next) + ", but the table has " +
-               std::to_string(header_.record_count) + " records";
+               RecordsText(header_.record_count);
       });
       continue;
     }
@@ -332,8 +346,7 @@ Status Table::Impl::GetValue(int n, Value* out) {
   std::string rule;
   MemoRead read = memo_->Read(block, &out->text, &rule);
   if (read != MemoRead::kOk) {
-    damage_.Add(read == MemoRead::kOutside ? DamageKind::kMemoOutside : DamageKind::kMemoLength,
-                memo_->file().name(), recno_, [&] { return rule; });
+    damage_.Add(MemoDamageKind(read), memo_->file().name(), recno_, [&] { return rule; });
   }
   return Status::Ok();
 }

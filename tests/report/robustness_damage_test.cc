@@ -426,6 +426,46 @@ TEST_P(NumericMarksTest, AsterisksPrintAsAsterisksAndNulsAsBlanks) {
   EXPECT_NE(paper.find("C        1.50\r\n"), std::string::npos) << paper;
 }
 
+// Memo damage of every rule in one .FPT: each rule on a line of its own with its records, the
+// memos printed empty, the rest of the report as stored.
+TEST(MemoDamageAccountTest, EachRuleOnALineWithItsRecords) {
+  fixtures::ScratchDir dir;
+  std::vector<fixtures::DialectRow> rows;
+  for (int r = 1; r <= 5; ++r) {
+    rows.push_back({false, {"R00" + std::to_string(r), r == 1 ? std::string(700, 'n') : "memo"}});
+  }
+  const fixtures::DialectLayout layout = fixtures::WriteDialectTable(
+      "T.DBF", fixtures::FoxPro2Table({{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows));
+  const auto point = [&](int recno, uint64_t block) {
+    char pointer[16];
+    std::snprintf(pointer, sizeof pointer, "%10llu", static_cast<unsigned long long>(block));
+    PatchBytes("T.DBF", layout.memos[recno - 1].pointer_offset, pointer);
+  };
+  point(2, 2);                          // in the header
+  point(3, 999999);                     // beyond the end
+  point(4, 999998);                     // beyond the end
+  point(5, layout.memos[0].block + 3);  // inside the first memo's text
+  FlowRun run(N);
+  RunOn(run, /*with_index=*/false);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.status, 1);
+  EXPECT_NE(run.end.message.find("corrupt file T.FPT"), std::string::npos) << run.end.message;
+  const std::string& details = run.end.details;
+  for (const char* line :
+       {"T.FPT: memo block 2 lies in the header of T.FPT; memo printed empty in record 2 "
+        "(1 record)",
+        "T.FPT: memo block 999999 beyond the end of T.FPT",
+        "; memo printed empty in records 3, 4 (2 records)",
+        "holds no memo (type word 1852730990, not 0 or 1); memo printed empty in record 5 "
+        "(1 record)"}) {
+    EXPECT_NE(details.find(line), std::string::npos) << line << "\nin:\n" << details;
+  }
+  EXPECT_EQ(std::count(details.begin(), details.end(), '\n'), 2) << details;
+  const std::string& paper = run.printer->bytes;
+  EXPECT_NE(paper.find(std::string(700, 'n')), std::string::npos);
+  EXPECT_EQ(paper.find("memo"), std::string::npos) << paper;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBuilds, NumericMarksTest, testing::Values(N, D),
                          [](const auto& info) { return Ext(info.param); });
 

@@ -676,6 +676,19 @@ INSTANTIATE_TEST_SUITE_P(Indexes, DamageTest, testing::ValuesIn(IndexCases()),
 INSTANTIATE_TEST_SUITE_P(TagIndexes, DamageTest, testing::ValuesIn(TagIndexCases()),
                          [](const auto& info) { return info.param.label; });
 
+// The account counts in words: one record is "1 record", in the rule and in the records taken.
+TEST(DamageWordsTest, OneRecordIsARecord) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+  PatchU32("T.DBF", 4, 2);
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  ASSERT_TRUE(t.Open("T", "").ok());
+  while (!t.Eof()) ASSERT_TRUE(t.Skip().ok());
+  ASSERT_EQ(t.damage().size(), 1u);
+  EXPECT_EQ(table::DescribeDamage(t.damage()[0]),
+            "T.DBF: record count 2 but the file holds 1 record; passed over: record 2 (1 record)");
+}
+
 // A chain of interior pages, each with one child, deeper than any real tree.
 TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
   fixtures::ScratchDir dir;

@@ -156,43 +156,74 @@ TEST(DialectTest, TheMemoFilesHeaderDecidesItsKind) {
 
 struct FptDamage {
   const char* label;
-  // Damages FOX.DBF / FOX.FPT, given where the first memo went.
-  void (*damage)(const fixtures::MemoSpot& memo);
+  // Damages FOX.DBF / FOX.FPT, given where the memos went (the first one is record 1's NOTE).
+  void (*damage)(const fixtures::DialectLayout& layout);
   Status::Code code;  // kOk: the walk goes on, the first memo empty, the damage noted
   table::DamageKind kind = table::DamageKind::kMemoOutside;
-  std::vector<uint32_t> records = {1};  // whose memos are passed over
+  std::vector<uint32_t> records = {1};  // whose memos are passed over; none: nothing noted
+  std::string first_memo = "";          // what record 1's memo reads
 };
 
+// Points record 1's NOTE at `block`.
+void PointFirstMemoAt(const fixtures::DialectLayout& layout, uint64_t block) {
+  char pointer[16];
+  std::snprintf(pointer, sizeof pointer, "%10llu", static_cast<unsigned long long>(block));
+  fixtures::PatchBytes("FOX.DBF", layout.memos[0].pointer_offset, pointer);
+}
+
 TEST(DialectTest, DamagedFptMemosArePassedOverAndADamagedHeaderStops) {
+  using table::DamageKind;
   const FptDamage cases[] = {
-      {"BlockInsideTheHeader",
-       [](const fixtures::MemoSpot& m) {
-         fixtures::PatchBytes("FOX.DBF", m.pointer_offset, "         2");
-       },
-       Status::Code::kOk},
-      {"BlockBeyondTheFile",
-       [](const fixtures::MemoSpot& m) {
-         fixtures::PatchBytes("FOX.DBF", m.pointer_offset, "    999999");
-       },
+      {"BlockInsideTheHeader", [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, 2); },
+       Status::Code::kOk, DamageKind::kMemoInHeader},
+      {"BlockBeyondTheFile", [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, 999999); },
        Status::Code::kOk},
       {"BlockHeaderCutOff",
-       [](const fixtures::MemoSpot& m) { fixtures::TruncateFile("FOX.FPT", m.block_offset + 5); },
+       [](const fixtures::DialectLayout& l) {
+         fixtures::TruncateFile("FOX.FPT", l.memos[0].block_offset + 5);
+       },
        Status::Code::kOk,
-       table::DamageKind::kMemoOutside,
+       DamageKind::kMemoOutside,
        {1, 4}},  // the later memo goes too
       {"LengthBeyondTheFile",
-       [](const fixtures::MemoSpot& m) {
-         fixtures::PatchBytes("FOX.FPT", m.block_offset + 4, "\x7F\xFF\xFF\xF0");
+       [](const fixtures::DialectLayout& l) {
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset + 4, "\x7F\xFF\xFF\xF0");
        },
-       Status::Code::kOk, table::DamageKind::kMemoLength},
-      {"HeaderCutShort", [](const fixtures::MemoSpot&) { fixtures::TruncateFile("FOX.FPT", 300); },
+       Status::Code::kOk, DamageKind::kMemoLength},
+      // A pointer into the middle of the last memo's text: its "type word" is text.
+      {"BlockInsideAnotherMemosText",
+       [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, l.memos.back().block + 3); },
+       Status::Code::kOk, DamageKind::kMemoNotAMemo},
+      {"TypeWordNeitherPictureNorText",
+       [](const fixtures::DialectLayout& l) {
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset, std::string("\0\0\0\3", 4));
+       },
+       Status::Code::kOk, DamageKind::kMemoNotAMemo},
+      // A picture is a memo: its bytes are the text.
+      {"TypeWordPicture",
+       [](const fixtures::DialectLayout& l) {
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset, std::string(4, '\0'));
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset + 8, "MEMO");
+       },
+       Status::Code::kOk,
+       DamageKind::kMemoOutside,
+       {},
+       "MEMO\x1Aone"},
+      // An object (record 1's general field) prints nothing, and is no damage.
+      {"TypeWordObject",
+       [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, l.memos[1].block); },
+       Status::Code::kOk,
+       DamageKind::kMemoOutside,
+       {}},
+      {"HeaderCutShort",
+       [](const fixtures::DialectLayout&) { fixtures::TruncateFile("FOX.FPT", 300); },
        Status::Code::kCorruption},
   };
   for (const FptDamage& c : cases) {
     fixtures::ScratchDir dir;
     const fixtures::DialectLayout layout =
         fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows));
-    c.damage(layout.memos[0]);
+    c.damage(layout);
     Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
     Status s = t.Open("FOX", "");
     if (c.code != Status::Code::kOk) {
@@ -203,8 +234,12 @@ TEST(DialectTest, DamagedFptMemosArePassedOverAndADamagedHeaderStops) {
     ASSERT_TRUE(s.ok()) << c.label << ": " << s.what();
     const std::vector<std::string> records = Records(t);
     ASSERT_EQ(records.size(), 3u) << c.label;
-    EXPECT_EQ(records[0], "1|first   |  -1.50|") << c.label;
-    if (c.kind == table::DamageKind::kMemoLength) {
+    EXPECT_EQ(records[0], "1|first   |  -1.50|" + c.first_memo) << c.label;
+    if (c.records.empty()) {
+      EXPECT_TRUE(t.damage().empty()) << c.label;
+      continue;
+    }
+    if (c.kind == DamageKind::kMemoLength) {
       EXPECT_EQ(records[2], "4|last    |      2|" + std::string(700, 'n')) << c.label;
     }
     ASSERT_EQ(t.damage().size(), 1u) << c.label;

@@ -35,6 +35,13 @@ bool IsLaidOut(std::string_view stored, size_t width, size_t decimals) {
   return i == n && (!minus || nonzero);
 }
 
+// At least one asterisk and nothing else but blanks (NULs count as blanks).
+bool IsOverflowMark(std::string_view stored) {
+  const size_t mark = stored.find_first_not_of(std::string_view(" \0", 2));
+  if (mark == std::string_view::npos || stored[mark] != '*') return false;
+  return stored.find_first_not_of(std::string_view("* \0", 3)) == std::string_view::npos;
+}
+
 }  // namespace
 
 void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out) {
@@ -44,8 +51,8 @@ void AppendNumberText(std::string_view stored, int length, int decimals, std::st
     out.append(stored);
     return;
   }
-  // All asterisks: what was stored did not fit the field, and its value is not known.
-  if (!stored.empty() && stored.find_first_not_of('*') == std::string_view::npos) {
+  // Asterisks, blanks aside: what was stored did not fit the field, and its value is not known.
+  if (IsOverflowMark(stored)) {
     out.append(width, '*');
     return;
   }

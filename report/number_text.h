@@ -9,9 +9,9 @@ namespace report {
 // The stored text of a number laid out in `length` characters with `decimals` decimals: rounded
 // half away from zero on the stored decimal digits, "-" for a negative value, "0" for a zero
 // integer part, right-aligned; `length` asterisks when it does not fit, and when the stored text
-// is all asterisks (a value that did not fit when it was stored). A blank text is 0 (NULs count
-// as blanks), and a text that is not a number counts for as much of one as it starts with (0
-// when none).
+// is, blanks aside, all asterisks (a value that did not fit when it was stored). A blank text is 0
+// (NULs count as blanks), and a text that is not a number counts for as much of one as it starts
+// with (0 when none).
 void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out);
 
 }  // namespace report

@@ -397,20 +397,23 @@ INSTANTIATE_TEST_SUITE_P(Tables, FlowDamageTest, testing::ValuesIn(TableCases())
 INSTANTIATE_TEST_SUITE_P(Indexes, FlowDamageTest, testing::ValuesIn(IndexCases()),
                          [](const auto& info) { return info.param.label; });
 
-// A numeric field holding dBASE's mark for a value too wide to store prints the mark, and one
-// holding NULs prints as 0, in both programs, in index order: nothing is read into a value that
-// was never stored.
+// A numeric field holding dBASE's mark for a value too wide to store prints the mark (blanks
+// before it or not), and one holding NULs prints as 0, in both programs, in index order: nothing is
+// read into a value that was never stored.
 class NumericMarksTest : public testing::TestWithParam<IndexKind> {};
 
 TEST_P(NumericMarksTest, AsterisksPrintAsAsterisksAndNulsAsBlanks) {
   const IndexKind kind = GetParam();
   fixtures::ScratchDir dir;
   fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"AMT", 'N', 7, 2}},
-                       {{false, {"A", "*******"}}, {false, {"B", ""}}, {false, {"C", "1.5"}}});
+                       {{false, {"A", "*******"}},
+                        {false, {"B", ""}},
+                        {false, {"C", "1.5"}},
+                        {false, {"D", "  *****"}}});
   // Header 97 bytes, records of 13: the second record's AMT.
   PatchBytes("T.DBF", 97 + 13 + 1 + 5, std::string(7, '\0'));
   const std::vector<std::pair<std::string, uint32_t>> keys = {
-      {"A    ", 1}, {"B    ", 2}, {"C    ", 3}};
+      {"A    ", 1}, {"B    ", 2}, {"C    ", 3}, {"D    ", 4}};
   if (kind == N) {
     fixtures::WriteNtx("T.NTX", "NAME", 5, keys);
   } else {
@@ -424,6 +427,7 @@ TEST_P(NumericMarksTest, AsterisksPrintAsAsterisksAndNulsAsBlanks) {
   EXPECT_NE(paper.find("A     *******\r\n"), std::string::npos) << paper;
   EXPECT_NE(paper.find("B        0.00\r\n"), std::string::npos) << paper;
   EXPECT_NE(paper.find("C        1.50\r\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("D     *******\r\n"), std::string::npos) << paper;
 }
 
 // Memo damage of every rule in one .FPT: each rule on a line of its own with its records, the

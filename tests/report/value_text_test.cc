@@ -62,7 +62,11 @@ TEST(NumberTextTest, LaysOutRoundsAndOverflows) {
       {"*****", 5, 0, "*****"},
       {"******", 6, 2, "******"},
       {"**", 5, 1, "*****"},
+      {"  ******", 8, 2, "********"},  // blanks aside, all asterisks
+      {"*****   ", 8, 0, "********"},
+      {"\0\0***"s, 5, 0, "*****"},
       {"12*45", 5, 0, "   12"},  // not all asterisks: as much of a number as it starts with
+      {" 1 ***", 6, 0, "     1"},
       // NULs read as blanks.
       {"\0\0\0\0\0"s, 5, 0, "    0"},
       {"\0\0\0\0\0\0"s, 6, 2, "  0.00"},

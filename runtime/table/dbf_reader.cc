@@ -312,6 +312,7 @@ MemoKind MemoKindOf(Dialect dialect, uint8_t version) {
 Status ReadFields(const files::ReadFile& file, const std::vector<RawField>& raw, bool extended,
                   DbfHeader* header) {
   header->fields.clear();
+  header->all_names.clear();
   header->memo = MemoKind::kNone;
   int offset = 1;
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -322,6 +323,7 @@ Status ReadFields(const files::ReadFile& file, const std::vector<RawField>& raw,
     if (!s.ok()) return s;
     field.offset = offset;
     offset += length;
+    header->all_names.push_back(raw[i].name);
     if (role == Role::kHidden) continue;
     if (field.type == 'M') header->memo = MemoKindOf(header->dialect, header->version);
     header->fields.push_back(field);

@@ -44,6 +44,8 @@ struct DbfHeader {
   // Q, B outside Visual FoxPro, _NullFlags) are not among them; their bytes are still counted in
   // the offsets of the fields after them.
   std::vector<Field> fields;
+  // Every descriptor's name, the hidden fields' too: the names an index key may use.
+  std::vector<std::string> all_names;
   MemoKind memo = MemoKind::kNone;
   bool binary_memo_pointers = false;  // Visual FoxPro: a memo field holds a u32 block number
 };

@@ -13,6 +13,7 @@
 #include "runtime/table/index_cursor.h"
 #include "runtime/table/index_files.h"
 #include "runtime/table/index_read_ahead.h"
+#include "runtime/table/key_fields.h"
 #include "runtime/table/memo_file.h"
 
 namespace table {
@@ -174,6 +175,10 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     if (!s.ok()) return s;
     std::unique_ptr<IndexCursor> cursor;
     s = OpenIndexCursor(kind, std::move(file), tag, &cursor);
+    if (!s.ok()) return s;
+    // An index made for another table: its order is not this table's.
+    s = CheckKeyFields(cursor->key_expression(), header_.all_names, dbf_->name(),
+                       cursor->file().name());
     if (!s.ok()) return s;
     index_ = std::make_unique<IndexReadAhead>(std::move(cursor), [this](uint32_t recno) {
       if (recno >= 1 && recno <= header_.records_held) {

@@ -380,6 +380,16 @@ std::vector<DamageCase> IndexCases() {
          [=](const Layouts& l, Taken& taken) {
            ReplaceEntry(file, PageAt(layout(l), 0, 1).recno_fields[0], 0xFFFFFFFFu, taken);
          });
+    // An index made for another table: a key naming a field this one does not have.
+    cases.push_back({Ext(kind) + "KeyNamesAFieldTheTableLacks",
+                     kind,
+                     true,
+                     [=](const Layouts&, Taken&) {
+                       PatchBytes(file, ntx ? 22 : 24, std::string("PRODNAME\0", 9));
+                     },
+                     kStop,
+                     file,
+                     {"the index key names PRODNAME, which T.DBF does not have"}});
     // The walk gives the records from the last to the first: an entry naming the record just
     // above its own names one given already.
     pass("RecordNamedTwice", {"is named by more than one entry"},

@@ -644,6 +644,18 @@ std::vector<DamageCase> IndexCases() {
     });
     add("EmptyKeyExpression",
         [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0')); });
+    // A key naming a field the table does not have: an index made for another table.
+    auto key = [=](const std::string& expression) {
+      return
+          [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, expression + std::string(1, '\0')); };
+    };
+    add("KeyNamesAFieldTheTableLacks", key("PRODNAME"));
+    add("KeyNamesAFieldTheTableLacksBesideOnesItHas", key("UPPER(NAME)+T->PRODNO+note"));
+    cases.push_back({(ntx ? "Ntx" : "Ndx") + std::string("KeyOfThisTablesFields"), kind, true,
+                     [=](const Files& f) {
+                       key("UPPER(t->Name)+IIF(.T..AND.NOTE=\"X\",'PRODNAME',[CITY])")(f);
+                       return Clean();
+                     }});
     if (ntx) {
       add("BadSignature", [=](const Files&) { PatchU16(file, 0, 5); });
       add("ItemSizeNotKeySizePlusEight", [=](const Files&) { PatchU16(file, 12, 20); });

@@ -40,8 +40,8 @@ std::vector<std::pair<std::string, uint32_t>> ScrambledKeys(int n, std::vector<u
 fixtures::IndexLayout WriteIndex(IndexKind kind, const std::string& name,
                                  const std::vector<std::pair<std::string, uint32_t>>& keys,
                                  int per_page) {
-  return kind == IndexKind::kNtx ? fixtures::WriteNtx(name, "KEY", 7, keys, per_page)
-                                 : fixtures::WriteNdx(name, "KEY", 7, keys, per_page);
+  return kind == IndexKind::kNtx ? fixtures::WriteNtx(name, "STR(ID)", 7, keys, per_page)
+                                 : fixtures::WriteNdx(name, "STR(ID)", 7, keys, per_page);
 }
 
 TEST_P(IndexOrderTest, WalksInKeyOrderPassingOverDeleted) {
@@ -59,7 +59,7 @@ TEST_P(IndexOrderTest, WalksInKeyOrderPassingOverDeleted) {
   Table t(c.kind, fixtures::CurrentDirectory());
   Status s = t.Open("DATA", "data ");
   ASSERT_TRUE(s.ok()) << s.what();
-  EXPECT_EQ(t.IndexKey(), "KEY");
+  EXPECT_EQ(t.IndexKey(), "STR(ID)");
   std::vector<uint32_t> visible;
   for (uint32_t r : order) {
     if (r % 10 != 3) visible.push_back(r);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IndexTest, EmptyIndexes) {
   for (IndexKind kind : {IndexKind::kNtx, IndexKind::kNdx}) {
     fixtures::ScratchDir dir;
-    fixtures::WriteTable("E.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+    fixtures::WriteTable("E.DBF", {{"ID", 'N', 6}}, {{false, {"1"}}});
     WriteIndex(kind, kind == IndexKind::kNtx ? "E.NTX" : "E.NDX", {}, 0);
     Table t(kind, fixtures::CurrentDirectory());
     Status s = t.Open("E", "E");
@@ -104,7 +104,7 @@ TEST(IndexTest, AllIndexedRecordsDeleted) {
 
 TEST(IndexTest, NtxExpressionKeptAsStored) {
   fixtures::ScratchDir dir;
-  fixtures::WriteTable("X.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+  fixtures::WriteTable("X.DBF", {{"NAME", 'C', 2}, {"WHEN", 'D', 8}}, {{false, {"a"}}});
   fixtures::WriteNtx("X.NTX", "upper(name)+dtos(when)   ", 10, {{"a", 1}});
   Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
   ASSERT_TRUE(t.Open("X", "X.NTX").ok());

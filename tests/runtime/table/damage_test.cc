@@ -501,6 +501,18 @@ for (const TagIndex& x : indexes) {
     add(
         "TagNotHeld", [](const Files&) {}, kOpen, "NOSUCH");
   }
+  // An index made for another table: its key names a field this one does not have.
+  add("KeyNamesAFieldTheTableLacks", [=](const Files&) {
+    fixtures::TagSpec tag;
+    tag.name = "NAME";
+    tag.expression = "UPPER(PRODNAME)";
+    tag.key_length = 5;
+    tag.keys = {{"R001 ", 1}};
+    if (std::string(x.prefix) == "Idx") fixtures::WriteStandardIdx(file, tag);
+    if (std::string(x.prefix) == "CompactIdx") fixtures::WriteCompactIdx(file, tag);
+    if (form == kMdx) fixtures::WriteMdx(file, {tag});
+    if (x.tag[0] != '\0' && form != kMdx) fixtures::WriteCdx(file, {tag});
+  });
   if (form != kMdx) {
     add("RootOffGrid", [=](const Files& f) {
       PatchU32(file, root_field(f), static_cast<uint32_t>(layout(f).root + 10));

@@ -348,15 +348,17 @@ TEST(TagIndexTest, FindsTheIndexFileByName) {
     fixtures::ScratchDir dir;
     WriteData();
     for (const std::string& file : l.files) {
+      // Each file's key is its own name, quoted so that it names no field.
+      const std::string key = "'" + file + "'";
       TagSpec tag;
       tag.name = "T";
-      tag.expression = file;
+      tag.expression = key;
       tag.keys = {{"A", 1}};
       std::string upper = file;
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       const std::string extension = upper.substr(upper.size() - 3);
-      if (extension == "NTX") fixtures::WriteNtx(file, file, 8, {{"A", 1}});
-      if (extension == "NDX") fixtures::WriteNdx(file, file, 8, {{"A", 1}});
+      if (extension == "NTX") fixtures::WriteNtx(file, key, 8, {{"A", 1}});
+      if (extension == "NDX") fixtures::WriteNdx(file, key, 8, {{"A", 1}});
       if (extension == "IDX") fixtures::WriteCompactIdx(file, tag);
       if (extension == "CDX") fixtures::WriteCdx(file, {tag});
       if (extension == "MDX") fixtures::WriteMdx(file, {tag});
@@ -366,7 +368,7 @@ TEST(TagIndexTest, FindsTheIndexFileByName) {
     const std::string label = std::string("'") + l.typed + "' among " + l.files.front() + "...";
     if (*l.opened != '\0') {
       ASSERT_TRUE(s.ok()) << label << ": " << s.what();
-      EXPECT_EQ(t.IndexKey(), l.opened) << label;
+      EXPECT_EQ(t.IndexKey(), "'" + std::string(l.opened) + "'") << label;
     } else {
       EXPECT_TRUE(s.IsOpenError()) << label;
       EXPECT_FALSE(s.IsTagNotFound()) << label;

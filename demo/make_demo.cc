@@ -142,15 +142,15 @@ void WriteProducts(const std::string& dir) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   fixtures::WriteDialectTable(dir + "/PRODUCTS.DBF",
                               fixtures::VisualFoxProTable({{"PRODNO", 'C', 6},
-                                                           {"NAME", 'C', 20},
+                                                           {"PRODNAME", 'C', 20},
                                                            {"STOCK", 'I', 4},
                                                            {"PRICE", 'Y', 8},
                                                            {"UPDATED", 'T', 8},
                                                            {"NOTES", 'M', 4},
                                                            {"ACTIVE", 'L', 1}},
                                                           rows));
-  fixtures::WriteNtx(dir + "/PRODNAME.NTX", "NAME", 20, keys);
-  fixtures::WriteNdx(dir + "/PRODNAME.NDX", "NAME", 20, keys);
+  fixtures::WriteNtx(dir + "/PRODNAME.NTX", "PRODNAME", 20, keys);
+  fixtures::WriteNdx(dir + "/PRODNAME.NDX", "PRODNAME", 20, keys);
 }
 
 }  // namespace

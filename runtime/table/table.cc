@@ -15,6 +15,7 @@
 #include "runtime/table/index_read_ahead.h"
 #include "runtime/table/key_fields.h"
 #include "runtime/table/memo_file.h"
+#include "runtime/table/memo_pairing.h"
 
 namespace table {
 namespace {
@@ -27,13 +28,6 @@ Status OpenByName(files::FileSystem& fs, const std::string& formed,
   if (!found) return Status::OpenError(formed, ENOENT);
   if (int error = fs.Open(*found, file); error != 0) return Status::OpenError(*found, error);
   return Status::Ok();
-}
-
-// The memo file beside the table, of the kind its version byte names.
-std::string MemoName(const std::string& dbf_name, MemoKind kind) {
-  size_t dot = dbf_name.rfind('.');
-  std::string base = dot == std::string::npos ? dbf_name : dbf_name.substr(0, dot);
-  return base + (kind == MemoKind::kFpt ? ".FPT" : ".DBT");
 }
 
 // One bit per record, for the records an index walk has given.
@@ -162,10 +156,10 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
   s = ReadDbfHeader(*dbf_, &header_);
   if (!s.ok()) return s;
   if (header_.memo != MemoKind::kNone) {
-    std::string memo = MemoName(dbf_->name(), header_.memo);
-    std::optional<std::string> found = fs_.Find(memo);
-    if (!found) return Status::OpenError(memo, ENOENT);
-    s = OpenMemoFile(fs_, *found, header_.memo, &memo_);
+    std::string memo;
+    s = FindMemoFile(fs_, dbf_->name(), header_.memo, &memo);
+    if (!s.ok()) return s;
+    s = OpenMemoFile(fs_, memo, header_.memo, &memo_);
     if (!s.ok()) return s;
   }
   if (!base::IsBlank(index_name)) {

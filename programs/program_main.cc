@@ -177,6 +177,7 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     Restore(terminal.get());
     if (end.status != 0 && !end.message.empty()) WriteError(program, end.message);
     if (end.status != 0 && !end.details.empty()) WriteError(program, end.details);
+    if (!end.notice.empty()) WriteError(program, end.notice);
     return end.status;
   } catch (const std::exception& e) {
     Restore(terminal.get());

@@ -15,6 +15,7 @@
 #include "runtime/charset/printer_charset.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
+#include "runtime/console/program_end.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/status.h"
 
@@ -110,8 +111,15 @@ void RunMain(State& s) {
   s.MS_ALL = s.MALL;
   SaveSettings(s);
 
-  SelectFields(s);  // ends the program itself after Esc, or when no field was chosen
-  PrintRun(s);
+  try {
+    SelectFields(s);  // ends the program itself after Esc, or when no field was chosen
+    PrintRun(s);
+  } catch (console::ProgramEnd& end) {
+    // However the program ends, a settings file that could not be written is said once the
+    // terminal is restored.
+    end.notice = s.settings_not_saved;
+    throw;
+  }
 }
 
 }  // namespace report

@@ -3,6 +3,7 @@
 // has opened.
 #include "report/settings_file.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,8 @@ namespace report {
 namespace {
 
 constexpr std::string_view kFileName = "ZEP.MEM";
-// Step numbers shown in the open-error prompt: the restore and the save steps of the main flow.
+// The step number shown in the open-error prompt of the restore step of the main flow.
 constexpr int kRestoreStep = 7;
-constexpr int kSaveStep = 11;
 
 }  // namespace
 
@@ -49,17 +49,15 @@ void RestoreSettings(State& s) {
 }
 
 // Writes MS_ALL, MS_DBF and MS_INDEX as text records, replacing the settings file (in its
-// directory spelling when one exists). A failure asks whether to try again and leaves the old
-// file as it was.
+// directory spelling when one exists). The settings are a convenience: a failure (a read-only
+// directory, no permission, a full disk) leaves the old file as it was and is only noted in
+// settings_not_saved, so that the report prints all the same.
 void SaveSettings(State& s) {
   std::string bytes = table::mem::FormatTextRecords(
       {{"MS_ALL", s.MS_ALL}, {"MS_DBF", s.MS_DBF}, {"MS_INDEX", s.MS_INDEX}});
-  for (;;) {
-    std::string name = s.files.Find(kFileName).value_or(std::string(kFileName));
-    int error = s.files.Replace(name, bytes);
-    if (error == 0) return;
-    console::OpenErrorPrompt(s.console, s.PROCNAME(), kSaveStep, name, error);
-  }
+  const std::string name = s.files.Find(kFileName).value_or(std::string(kFileName));
+  const int error = s.files.Replace(name, bytes);
+  s.settings_not_saved = error == 0 ? "" : name + " not saved: " + std::strerror(error);
 }
 
 }  // namespace report

@@ -44,6 +44,9 @@ struct State {
   // open table (raw until then).
   charset::CharacterChoice characters;
   charset::TextConverter converter = charset::TextConverter::Raw();
+  // Why the settings file could not be written ("" when it was or was not tried): said on
+  // standard error once the program has ended, whatever the ending.
+  std::string settings_not_saved;
 
   // --- what the index kind of the table engine decides
   // "NTX" (zep) or "NDX" (zepi).

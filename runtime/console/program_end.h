@@ -15,6 +15,7 @@ struct ProgramEnd {
   int status = 0;       // the exit status
   std::string message;  // the row-0 line of an error stop, echoed to standard error
   std::string details;  // more lines for standard error: what is wrong and where
+  std::string notice;   // a line for standard error whatever the status ("" for none)
 };
 
 // The operator left where no question could be shown (Esc or F3 under the notice of a terminal

@@ -1,5 +1,6 @@
 // The whole run on the in-memory terminal: the start screen of each build, the endings in the
 // form, opening the table (retry prompt, damaged files), the information panel and the field list.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/console/keys.h"
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/mem_file.h"
 #include "tests/fixtures/fixtures.h"
@@ -284,6 +286,49 @@ TEST_P(MainFlowTest, RecordsArePrintedInTheOrderOfTheIndexWhenOneIsGiven) {
     ASSERT_NE(second, std::string::npos) << c.index_typed;
     EXPECT_LT(first, second) << c.index_typed;
     EXPECT_EQ(bytes.find("Apple"), std::string::npos) << "a deleted record was printed";
+  }
+}
+
+// A directory where ZEP.MEM cannot be written (read-only): the report prints all the same with
+// nothing extra on the screen, and however the program ends it carries the line for standard
+// error; where it can be written, there is no such line.
+TEST_P(MainFlowTest, SettingsThatCannotBeSavedDoNotStopTheReport) {
+  struct Case {
+    const char* what;
+    int replace_error;
+    std::vector<int> keys;
+    bool cut_short;  // the last record cut: the damage stop after the report
+    int status;
+    const char* notice;
+  };
+  const std::vector<int> all = {'T', '\r', '\r', '\r'};
+  const std::vector<int> esc_in_fields = {'T', '\r', '\r', 'N', kEsc};
+  const Case cases[] = {
+      {"finished", EROFS, all, false, 0, "ZEP.MEM not saved: Read-only file system"},
+      {"no permission", EACCES, all, false, 0, "ZEP.MEM not saved: Permission denied"},
+      {"Esc in the field list", EROFS, esc_in_fields, false, 0,
+       "ZEP.MEM not saved: Read-only file system"},
+      {"damage stop", EROFS, all, true, 1, "ZEP.MEM not saved: Read-only file system"},
+      {"saved", 0, all, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    files::MemoryFileSystem memory;
+    fixtures::WriteTable("T.DBF", {{"NAME", 'C', 10}, {"NOTE", 'M', 10}},
+                         {{false, {"Pear", "ripe"}}, {false, {"Cherry", ""}}}, &memory);
+    if (c.cut_short) memory.Truncate("T.DBF", memory.Get("T.DBF")->size() - 5);
+    memory.replace_error = c.replace_error;
+    FlowRun run(GetParam(), &memory);
+    for (int key : c.keys) run.terminal.AddKeys({key});
+    run.Run();
+    ASSERT_TRUE(run.ended) << c.what;
+    EXPECT_EQ(run.end.status, c.status) << c.what << ": " << run.end.message;
+    EXPECT_EQ(run.end.notice, c.notice) << c.what;
+    EXPECT_EQ(run.SnapshotWithText("open error"), nullptr) << c.what;
+    EXPECT_EQ(run.SnapshotWithText("Retry?"), nullptr) << c.what;
+    if (c.keys == all) {
+      EXPECT_NE(run.printer->bytes.find("Pear"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(memory.Get("ZEP.MEM").has_value(), c.replace_error == 0) << c.what;
   }
 }
 

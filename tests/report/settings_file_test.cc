@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,85 +192,83 @@ class FileSizeLimit {
   sighandler_t old_handler_;
 };
 
-TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndAnswerNStops) {
+// A save that fails asks nothing: the old file stays whole, no temporary file is left, and the
+// reason is kept for standard error.
+TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndSaysWhyWithoutAPrompt) {
   const std::string old = Text("MS_ALL", "N") + Text("MS_DBF", "OLDTABLE") + "\x1a";
-  fixtures::WriteBytes("ZEP.MEM", old);
-  run.terminal.AddKeys({'x', 'N'});  // other keys are ignored by the prompt
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // makes the next save fail
+    int error;
+  };
+  std::optional<FileSizeLimit> limit;
+  std::optional<AsUnprivilegedUser> user;
+  const Case cases[] = {
+      {"a full disk", [&] { limit.emplace(40); }, EFBIG},
+      {"a read-only file",
+       [&] {
+         chmod("ZEP.MEM", 0444);
+         user.emplace();
+       },
+       EACCES},
+      {"a directory in the way",
+       [&] {
+         std::remove("ZEP.MEM");
+         ASSERT_EQ(mkdir("ZEP.MEM", 0755), 0);
+         fixtures::WriteBytes("ZEP.MEM/keep", "x");
+       },
+       EISDIR},
+  };
+  for (const Case& c : cases) {
+    fixtures::ScratchDir scratch;
+    fixtures::WriteBytes("ZEP.MEM", old);
+    c.make();
+    if (user && !user->ok()) GTEST_SKIP() << "cannot drop privileges";
+    Save("CUST    ", "        ", "Y");
+    user.reset();
+    limit.reset();
+    EXPECT_EQ(run.state.settings_not_saved,
+              std::string("ZEP.MEM not saved: ") + std::strerror(c.error))
+        << c.what;
+    EXPECT_EQ(run.SnapshotWith(0, "open error"), nullptr) << c.what;
+    EXPECT_EQ(run.SnapshotWith(0, "Retry?"), nullptr) << c.what;
+    if (c.error == EISDIR) {
+      EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM/keep"), "x") << c.what;
+    } else {
+      EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), old) << c.what;
+    }
+    EXPECT_TRUE(TempFiles().empty()) << c.what;
+    chmod("ZEP.MEM", 0644);
+  }
+}
+
+// The note is of the last save: one that succeeds after a failure clears it.
+TEST_F(SettingsFileTest, ASaveThatSucceedsClearsTheNote) {
+  fixtures::WriteBytes("ZEP.MEM", "old");
   {
     FileSizeLimit limit(40);
-    run.state.MS_DBF = "CUST    ";
-    run.state.MS_INDEX = "        ";
-    run.state.MS_ALL = "Y";
-    EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
+    Save("CUST    ", "        ", "Y");
   }
-  EXPECT_EQ(run.end.status, 1);
-  EXPECT_EQ(run.end.message,
-            "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EFBIG) + ")");
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), old);
-  EXPECT_TRUE(TempFiles().empty());
-}
-
-TEST_F(SettingsFileTest, AFailedWriteRetriedWithYSucceeds) {
-  fixtures::WriteBytes("ZEP.MEM", "old");
-  FileSizeLimit limit(40);
-  run.terminal.on_key = [&](int key) {
-    if (key == 'Y') limit.Lift();
-  };
-  run.terminal.AddKeys({'Y'});
+  EXPECT_NE(run.state.settings_not_saved, "");
   Save("CUST    ", "        ", "Y");
-  ASSERT_NE(run.SnapshotWith(0, "Proc ZEP line 11, open error ZEP.MEM"), nullptr);
-  EXPECT_NE(run.SnapshotWith(0, "Retry? (Y/N)"), nullptr);
+  EXPECT_EQ(run.state.settings_not_saved, "");
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
-  EXPECT_TRUE(TempFiles().empty());
 }
 
-TEST(SettingsFileInMemoryTest, AFailedReplaceKeepsTheOldFileUntilARetrySucceeds) {
+TEST(SettingsFileInMemoryTest, AReadOnlyDirectoryKeepsTheOldFileAndSaysSo) {
   files::MemoryFileSystem memory;
   const std::string old = Text("MS_DBF", "OLDTABLE") + "\x1a";
   memory.Put("ZEP.MEM", old);
-  memory.replace_error = EIO;
+  memory.replace_error = EROFS;
   flow_test::FlowRun run(table::IndexKind::kNtx, &memory);
-  run.terminal.on_key = [&](int key) {
-    if (key != 'Y') return;
-    EXPECT_EQ(memory.Get("ZEP.MEM"), old);  // at the prompt: nothing lost yet
-    memory.replace_error = 0;
-  };
-  run.terminal.AddKeys({'Y'});
   run.state.MS_DBF = "CUST    ";
   run.state.MS_INDEX = "        ";
   run.state.MS_ALL = "Y";
   EXPECT_FALSE(run.RunStep([](State& s) { SaveSettings(s); }));
-  EXPECT_NE(run.SnapshotWith(0, "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EIO)),
-            nullptr);
-  EXPECT_EQ(memory.Get("ZEP.MEM"), kExample);
+  EXPECT_EQ(run.state.settings_not_saved, "ZEP.MEM not saved: Read-only file system");
+  EXPECT_EQ(memory.Get("ZEP.MEM"), old);
   EXPECT_EQ(memory.List("*"), std::vector<std::string>{"ZEP.MEM"});
-}
-
-TEST_F(SettingsFileTest, ADirectoryInTheWayIsAnOpenError) {
-  ASSERT_EQ(mkdir("ZEP.MEM", 0755), 0);
-  fixtures::WriteBytes("ZEP.MEM/keep", "x");
-  run.terminal.AddKeys({'n'});
-  run.state.MS_ALL = "Y";
-  EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
-  EXPECT_EQ(run.end.status, 1);
-  EXPECT_TRUE(run.end.message.starts_with("Proc ZEP line 11, open error ZEP.MEM ("));
-  EXPECT_TRUE(TempFiles().empty());
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM/keep"), "x");
-  // Nor is a directory read as settings.
-  Restore();
-  EXPECT_EQ(run.state.MS_ALL, "Y");
-}
-
-TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
-  fixtures::WriteBytes("ZEP.MEM", "old");
-  chmod("ZEP.MEM", 0444);
-  AsUnprivilegedUser user;
-  ASSERT_TRUE(user.ok());
-  run.terminal.AddKeys({'N'});
-  EXPECT_TRUE(run.RunStep([](State& s) { SaveSettings(s); }));
-  EXPECT_EQ(run.end.message,
-            "Proc ZEP line 11, open error ZEP.MEM (" + std::to_string(EACCES) + ")");
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), "old");
+  EXPECT_TRUE(run.terminal.snapshots().empty());  // nothing was shown
 }
 
 TEST_F(SettingsFileTest, AFailedOpenForReadingPromptsAndRetries) {
@@ -289,11 +291,14 @@ TEST_F(SettingsFileTest, AFailedOpenForReadingPromptsAndRetries) {
 
 TEST_F(SettingsFileTest, ProcedureNameFollowsTheBuild) {
   flow_test::FlowRun ndx(table::IndexKind::kNdx);
-  ASSERT_EQ(mkdir("ZEP.MEM", 0755), 0);
-  fixtures::WriteBytes("ZEP.MEM/keep", "x");
+  fixtures::WriteBytes("ZEP.MEM", kExample);
+  chmod("ZEP.MEM", 0);
+  AsUnprivilegedUser user;
+  ASSERT_TRUE(user.ok());
   ndx.terminal.AddKeys({'N'});
-  EXPECT_TRUE(ndx.RunStep([](State& s) { SaveSettings(s); }));
-  EXPECT_TRUE(ndx.end.message.starts_with("Proc ZEPI line 11, open error ZEP.MEM ("));
+  EXPECT_TRUE(ndx.RunStep([](State& s) { RestoreSettings(s); }));
+  EXPECT_EQ(ndx.end.message,
+            "Proc ZEPI line 7, open error ZEP.MEM (" + std::to_string(EACCES) + ")");
 }
 
 }  // namespace

@@ -258,8 +258,9 @@ case "$case_name" in
     ;;
 
   disk_full)
-    # ZEP.MEM on a full file system: the open-error prompt; N ends with status 1 and the old
-    # file survives byte for byte, with no temporary file left behind.
+    # ZEP.MEM on a full file system: the report prints all the same, with nothing extra on the
+    # screen; standard error says why the answers were not remembered, the old file survives
+    # byte for byte and no temporary file is left behind.
     if [ "$(id -u)" != 0 ]; then echo "SKIP: needs root to mount a small tmpfs"; exit 0; fi
     mkdir disk
     if ! mount -t tmpfs -o size=256k tmpfs disk 2>/dev/null; then
@@ -273,12 +274,11 @@ case "$case_name" in
     cd disk
     robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR/disk"
     open_table T
-    e2e_wait_for "open error ZEP.MEM (28)"
-    e2e_wait_for "Retry? (Y/N)"
-    e2e_keys y
-    e2e_wait_for "open error ZEP.MEM (28)"
-    e2e_keys N
-    expect_status 1
+    expect_status 0
+    [ -s "$E2E_DIR/paper" ] || fail "the report was not printed"
+    grep -qxE "zepi?: ZEP.MEM not saved: No space left on device" "$E2E_DIR/.stderr" ||
+      fail "no line on standard error: $(cat "$E2E_DIR/.stderr")"
+    [ "$(wc -l <"$E2E_DIR/.stderr")" = 1 ] || fail "more on standard error: $(cat "$E2E_DIR/.stderr")"
     cmp -s ZEP.MEM ../old.mem || fail "the old ZEP.MEM did not survive"
     leftovers=$(find . -name '.ZEP.MEM*' | wc -l)
     [ "$leftovers" = 0 ] || fail "temporary files left: $leftovers"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/name_fields.h"
 #include "runtime/base/text.h"
 #include "runtime/console/data_entry.h"
 #include "runtime/table/file_names.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr int kListRows = 20;
 constexpr int kTableListCol = 50;
 constexpr int kIndexListCol = 64;
+// The lists' columns: the table list stops a blank short of the index list, which runs to the
+// screen's edge.
+constexpr int kTableListWidth = kIndexListCol - kTableListCol - 1;
+constexpr int kIndexListWidth = 80 - kIndexListCol;
 
 // A rule of `count` line characters (code page 437 character 196).
 std::string Rule(int count) { return std::string(count, '\xC4'); }
@@ -39,7 +44,7 @@ bool CheckFileName(State& s, const std::string& name, std::string_view extension
     POPMSG(s.console, std::string("Must specify a Filename.  Press any key to continue..."));
     return false;
   }
-  if (!s.files.Find(table::FormFileName(name, extension))) {
+  if (!s.files.Find(TypedFileName(name, extension))) {
     POPMSG(s.console, std::string("File not found.  Press any key to continue..."));
     return false;
   }
@@ -71,22 +76,28 @@ void EntryForm(State& s) {
 
   screen.SetColor("");
   for (int CNT = 1; CNT <= std::min(s.CNTDBF, kListRows); ++CNT) {
-    screen.Say(row + 1 + CNT, kTableListCol, s.ADBF[CNT - 1]);
+    screen.Say(row + 1 + CNT, kTableListCol, ListedName(s.ADBF[CNT - 1], kTableListWidth));
   }
   for (int CNT = 1; CNT <= std::min(s.CNTINDEX, kListRows); ++CNT) {
-    screen.Say(row + 1 + CNT, kIndexListCol, s.AINDEX[CNT - 1]);
+    screen.Say(row + 1 + CNT, kIndexListCol, ListedName(s.AINDEX[CNT - 1], kIndexListWidth));
   }
 
+  // The names are edited at their full length, kept and remembered as NameAnswer gives them.
+  std::string table_text = NameFieldText(s.MDBF);
+  std::string index_text = NameFieldText(s.MINDEX);
   const std::string index_ext = "." + std::string(s.INDEXTYPE());
   console::Form form(screen, s.console.keyboard());
-  form.Add({row + 2, col + 24, &s.MDBF, "",
-            [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }});
-  form.Add({row + 4, col + 24, &s.MINDEX, "",
-            [&s, index_ext](std::string& text) { return CHK4FILE(s, text, index_ext); }});
+  form.Add({row + 2, col + 24, &table_text, "",
+            [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }, kNameColumns});
+  form.Add({row + 4, col + 24, &index_text, "",
+            [&s, index_ext](std::string& text) { return CHK4FILE(s, text, index_ext); },
+            kNameColumns});
   form.Add({row + 6, col + 24, &s.MALL, "@! Y", nullptr});
   screen.SetCursorVisible(true);
   form.Read();
   screen.SetCursorVisible(false);
+  s.MDBF = NameAnswer(table_text);
+  s.MINDEX = NameAnswer(index_text);
 }
 
 bool CHK4FILE(State& s, std::string& MFILE, std::string_view MEXT) {

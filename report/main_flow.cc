@@ -13,21 +13,14 @@
 #include "report/version.h"
 #include "runtime/base/text.h"
 #include "runtime/charset/printer_charset.h"
+#include "runtime/console/cell_text.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
 #include "runtime/console/program_end.h"
-#include "runtime/table/file_names.h"
 #include "runtime/table/status.h"
 
 namespace report {
 namespace {
-
-// A remembered name keeps its own length, and the entry field for it gets that width. Only an
-// empty text, which would give a field that nothing can be typed into, becomes 8 blanks.
-std::string RememberedName(std::string text) {
-  if (text.empty()) text.assign(8, ' ');
-  return text;
-}
 
 void DrawStartScreen(State& s) {
   console::CellGrid& screen = s.console.grid();
@@ -45,19 +38,17 @@ void DrawStartScreen(State& s) {
 // Remembered names, or the defaults when the settings file has none.
 void RestoreNames(State& s) {
   RestoreSettings(s);
-  s.MDBF = RememberedName(s.MS_DBF);
-  s.MINDEX = RememberedName(s.MS_INDEX);
+  s.MDBF = s.MS_DBF;
+  s.MINDEX = s.MS_INDEX;
   std::string_view all = base::TrimRight(s.MS_ALL);
   s.MALL = (all == "N" || all == "n") ? "N" : "Y";
 }
 
-// Opens the table (and its index when one is named) read-only. A failed open asks whether to try
-// again; a damaged file ends the program.
+// Opens the table (and its index when one is named) read-only, by the characters the answers
+// show. A failed open asks whether to try again; a damaged file ends the program.
 void OpenTable(State& s) {
-  std::string table_name = table::FormFileName(s.MDBF, ".DBF");
-  std::string index_name = base::IsBlank(s.MINDEX)
-                               ? std::string()
-                               : table::FormFileName(s.MINDEX, "." + std::string(s.INDEXTYPE()));
+  const std::string table_name = console::NameOfCells(s.MDBF);
+  const std::string index_name = console::NameOfCells(s.MINDEX);
   for (;;) {
     table::Status status = s.table.Open(table_name, index_name);
     if (status.ok()) return;

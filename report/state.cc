@@ -2,6 +2,7 @@
 #include "report/state.h"
 
 #include "report/endings.h"
+#include "runtime/console/cell_text.h"
 
 namespace report {
 
@@ -15,7 +16,10 @@ State::State(console::Console& console_in, printing::Printer& printer, table::Ta
           [this](const printing::OutputTag& refused_first) { printer_not_ready(refused_first); }),
       printer_not_ready([this](const printing::OutputTag& refused_first) {
         PrinterNotReady(console, refused_first);
-      }) {}
+      }) {
+  // The form shows file names as code page 437 cells; a name typed as shown is found by that.
+  files.ShowNamesAs(console::CellsOfName);
+}
 
 std::string_view State::PROCNAME() const { return ProcedureNameOf(table.index_kind()); }
 

@@ -2,6 +2,8 @@
 // formats the program uses, automatic exit from the last position and validation on leaving.
 #include "runtime/console/data_entry.h"
 
+#include <algorithm>
+
 #include "runtime/base/text.h"
 #include "runtime/console/cell_grid.h"
 #include "runtime/console/keyboard.h"
@@ -11,6 +13,17 @@ namespace console {
 namespace {
 
 enum class Leave { kNext, kPrevious, kFinish, kAbandon };
+
+// The columns `field` takes on screen for a text of `width` characters.
+int ShownColumns(const EntryField& field, int width) {
+  return field.columns > 0 && field.columns < width ? field.columns : width;
+}
+
+// Shows `text` in `field` from its start, as a field not being edited.
+void ShowAtRest(CellGrid& screen, const EntryField& field, const std::string& text) {
+  const int columns = ShownColumns(field, static_cast<int>(text.size()));
+  screen.Say(field.row, field.col, text.substr(0, columns), screen.EnhancedAttr());
+}
 
 // One field being edited: its text, the cursor position and the editing keys.
 class FieldEditor {
@@ -30,6 +43,7 @@ class FieldEditor {
   // Edits until the operator leaves the field; `key` is the key that left it.
   Leave Edit(bool is_first, bool is_last, int* key) {
     pos_ = 0;
+    first_shown_ = 0;
     bool first_key = true;
     for (;;) {
       Draw();
@@ -63,9 +77,23 @@ class FieldEditor {
     }
   }
 
+  // Shows the part of the text around the cursor, scrolled no further than it needs.
   void Draw() {
-    screen_.Say(field_.row, field_.col, text_, screen_.EnhancedAttr());
-    screen_.SetCursor(field_.row, field_.col + pos_);
+    const int columns = ShownColumns(field_, static_cast<int>(text_.size()));
+    if (pos_ < first_shown_) first_shown_ = pos_;
+    if (pos_ >= first_shown_ + columns) first_shown_ = pos_ - columns + 1;
+    screen_.Say(field_.row, field_.col, text_.substr(first_shown_, columns),
+                screen_.EnhancedAttr());
+    screen_.SetCursor(field_.row, field_.col + pos_ - first_shown_);
+  }
+
+  // Shows the text from its start, as the field looks once left; the cursor stays where it was
+  // in the text when that is in sight, else on the last column.
+  void DrawAtRest() {
+    const int columns = ShownColumns(field_, static_cast<int>(text_.size()));
+    first_shown_ = 0;
+    ShowAtRest(screen_, field_, text_);
+    screen_.SetCursor(field_.row, field_.col + std::min(pos_, std::max(0, columns - 1)));
   }
 
  private:
@@ -140,12 +168,13 @@ class FieldEditor {
   const bool yes_no_;         // "@! Y": Y or N only, stored upper case
   const bool clear_on_type_;  // "@K ": a first typed character clears the old text
   int pos_ = 0;
+  int first_shown_ = 0;  // the text's first character on screen
 };
 
 }  // namespace
 
 void Form::Add(EntryField field) {
-  if (field.value) screen_.Say(field.row, field.col, *field.value, screen_.EnhancedAttr());
+  if (field.value) ShowAtRest(screen_, field, *field.value);
   fields_.push_back(std::move(field));
 }
 
@@ -174,11 +203,11 @@ int Form::Read() {
       // Refused: the field stays open with its text as it now stands.
     }
     if (leave == Leave::kAbandon) {
-      screen.Say(field.row, field.col, *field.value, screen.EnhancedAttr());  // not stored
+      ShowAtRest(screen, field, *field.value);  // not stored
       break;
     }
     *field.value = editor.text();
-    editor.Draw();
+    editor.DrawAtRest();
     if (leave == Leave::kFinish) break;
     if (leave == Leave::kNext) {
       if (++current == fields.size()) break;

@@ -20,6 +20,9 @@ struct EntryField {
   // Called with the field's current text when the operator leaves the field by any way but Esc;
   // false keeps the cursor in the field with the text as typed.
   std::function<bool(std::string&)> valid;
+  // The columns the field takes on screen; 0: as many as its width. A wider text scrolls within
+  // them so that the cursor stays in sight, and shows from its start while it is not edited.
+  int columns = 0;
 };
 
 class Form {

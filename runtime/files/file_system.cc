@@ -48,7 +48,24 @@ std::optional<std::string> FileSystem::Find(std::string_view name) {
     }
     return true;
   });
+  if (!found && shown_) found = FindShown(name);
   return found;
+}
+
+std::optional<std::string> FileSystem::FindShown(std::string_view name) {
+  const std::string wanted = shown_(name);
+  std::optional<std::string> exact, any_case;
+  EachName([&](const std::string& entry) {
+    if (!PossibleName(entry)) return true;
+    const std::string shown = shown_(entry);
+    if (shown == wanted && IsPlainFile(entry)) {
+      exact = entry;
+      return false;
+    }
+    if (!any_case && base::EqualNoCase(shown, wanted) && IsPlainFile(entry)) any_case = entry;
+    return true;
+  });
+  return exact ? exact : any_case;
 }
 
 std::vector<std::string> FileSystem::List(std::string_view pattern) {

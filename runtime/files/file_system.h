@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace files {
@@ -59,8 +60,16 @@ class FileSystem {
   virtual int Replace(const std::string& name, std::string_view content) = 0;
 
   // The directory's spelling of the plain, non-hidden file `name`: the exact spelling first,
-  // then one that differs only in the case of ASCII letters; nothing when there is none.
+  // then one that differs only in the case of ASCII letters; then, when names are shown (see
+  // ShowNamesAs), one that shows as `name` shows, exactly and then in any case of ASCII letters;
+  // nothing when there is none. Of several alike, the first in directory order.
   std::optional<std::string> Find(std::string_view name);
+
+  // How the owner shows names to the operator, when it cannot show every character (a name of
+  // characters the screen lacks, or of bytes that are not text): Find then also takes a name as
+  // it is shown, so that whatever is shown can be typed.
+  using NameShown = std::function<std::string(std::string_view name)>;
+  void ShowNamesAs(NameShown shown) { shown_ = std::move(shown); }
 
   // The plain, non-hidden files whose names match `pattern` ('*' any rest, '?' any one
   // character, letters without regard to case), in directory order, spelled as the directory
@@ -73,6 +82,12 @@ class FileSystem {
   // Calls `visit` with each entry name of the directory, in directory order, until it answers
   // false.
   virtual void EachName(const std::function<bool(const std::string&)>& visit) = 0;
+
+ private:
+  // The plain, non-hidden file that shows as `name` does, or nothing.
+  std::optional<std::string> FindShown(std::string_view name);
+
+  NameShown shown_;
 };
 
 // True when `name` matches `pattern` as FileSystem::List matches.

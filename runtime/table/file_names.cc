@@ -4,8 +4,24 @@
 #include <algorithm>
 
 #include "runtime/base/text.h"
+#include "runtime/base/utf8.h"
 
 namespace table {
+namespace {
+
+// The bytes of the first `count` characters of `text` (UTF-8; a byte that is not part of a valid
+// character counts as one), or all of it when it has fewer.
+size_t LengthOfCharacters(std::string_view text, size_t count) {
+  size_t at = 0;
+  for (; count > 0 && at < text.size(); --count) {
+    size_t length = 1;
+    base::NextUtf8(text, at, &length);
+    at += length;
+  }
+  return at;
+}
+
+}  // namespace
 
 bool HasExtension(std::string_view name) {
   name = base::Trim(name);
@@ -18,7 +34,9 @@ std::string FormFileName(std::string_view name, std::string_view default_extensi
   name = base::Trim(name);
   if (name.empty()) return std::string(default_extension);
   size_t dot = name.rfind('.');
-  if (HasExtension(name)) return std::string(name.substr(0, std::min(name.size(), dot + 4)));
+  if (HasExtension(name)) {
+    return std::string(name.substr(0, dot + 1 + LengthOfCharacters(name.substr(dot + 1), 3)));
+  }
   if (dot != std::string_view::npos && dot + 1 == name.size()) name.remove_suffix(1);
   return std::string(name) + std::string(default_extension);
 }

@@ -194,9 +194,8 @@ start_program() {  # printer [NAME=VALUE...]
 # Opens TABLE (no index) and answers Y to all fields: the report starts.
 open_table() {
   e2e_wait_for "Enter File names"
-  e2e_type "$1"
-  [ ${#1} -lt 8 ] && e2e_keys Enter  # eight characters leave the field by themselves
-  e2e_keys Enter                     # no index
+  e2e_type "$1"; e2e_keys Enter
+  e2e_keys Enter  # no index
   e2e_type Y
 }
 

@@ -34,7 +34,7 @@ choose() {
 e2e_copy_demo
 e2e_start "$E2E_DIR/report.txt" "$program"
 e2e_wait_for "Enter File names"
-e2e_type CUSTOMER   # eight characters: the field is left at once
+e2e_type CUSTOMER; e2e_keys Enter
 e2e_keys Enter      # no index
 e2e_type N          # the one-position answer finishes the form
 e2e_wait_for "F8=Finished List"

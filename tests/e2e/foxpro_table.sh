@@ -13,11 +13,11 @@ for order in natural PRODNAME; do
   e2e_start "$E2E_DIR/report.txt" "$program"
   e2e_wait_for "$ext index version)"
   e2e_wait_for "PRODNAME.$ext"
-  e2e_type PRODUCTS        # eight characters: the field is left at once
+  e2e_type PRODUCTS; e2e_keys Enter
   if [ "$order" = natural ]; then
     e2e_keys Enter         # no index
   else
-    e2e_type PRODNAME
+    e2e_type PRODNAME; e2e_keys Enter
   fi
   e2e_type Y               # the one-position answer finishes the form
   status=$(e2e_wait_status)

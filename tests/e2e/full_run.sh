@@ -10,8 +10,8 @@ e2e_copy_demo
 e2e_start "$E2E_DIR/report.txt" "$program"
 e2e_wait_for "$ext index version)"
 e2e_wait_for "CUSTNAME.$ext"
-e2e_type CUSTOMER        # eight characters: the field is left at once
-e2e_type CUSTNAME
+e2e_type CUSTOMER; e2e_keys Enter
+e2e_type CUSTNAME; e2e_keys Enter
 e2e_type Y               # the one-position answer finishes the form
 status=$(e2e_wait_status)
 [ "$status" = 0 ] || fail "exit status $status, stderr: $(cat "$E2E_DIR/.stderr")"

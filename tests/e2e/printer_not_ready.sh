@@ -10,7 +10,7 @@ e2e_copy_demo
 e2e_start /dev/full "$program"
 e2e_wait_for "Enter File names"
 e2e_type CUSTOMER
-e2e_keys Enter
+e2e_keys Enter Enter
 e2e_type Y
 e2e_wait_for "printer not ready"
 e2e_wait_for "Retry? (Y/N)"

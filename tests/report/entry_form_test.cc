@@ -202,7 +202,7 @@ TEST(EntryFormTest, UnknownIndexIsRefusedAndAnEmptyOnePasses) {
 }
 
 TEST(EntryFormTest, NameWithBlanksOrWithItsExtensionIsAccepted) {
-  for (const char* typed : {"CUST\r", "CUST.DBF", "cust\r"}) {
+  for (const char* typed : {"CUST\r", "CUST.DBF\r", "cust\r"}) {
     fixtures::ScratchDir dir;
     flow_test::WriteSmallTable("CUST");
     FormRun run;

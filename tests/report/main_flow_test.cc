@@ -102,7 +102,7 @@ TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved);
 }
 
-TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
+TEST_P(MainFlowTest, RememberedNamesOfAnyLengthShowInEightColumns) {
   fixtures::ScratchDir dir;
   fixtures::WriteBytes("ZEP.MEM",
                        table::mem::FormatTextRecords(
@@ -111,12 +111,12 @@ TEST_P(MainFlowTest, RememberedNamesOfAnotherLengthGiveFieldsOfThatWidth) {
   run.terminal.AddKeys({kEsc});
   run.Run();
   const console::Snapshot& form = run.terminal.snapshots().front();
-  EXPECT_EQ(form.RowText(4).substr(24, 3), "AB ");
-  EXPECT_EQ(form.At(4, 25).attr, 0x70);  // the field is two wide
-  EXPECT_EQ(form.At(4, 26).attr, 0x07);
-  EXPECT_EQ(form.RowText(6).substr(24, 13), "ABCDEFGHIJKL ");
-  EXPECT_EQ(form.At(6, 35).attr, 0x70);  // twelve wide
-  EXPECT_EQ(form.At(6, 36).attr, 0x07);
+  EXPECT_EQ(form.RowText(4).substr(24, 9), "AB       ");
+  EXPECT_EQ(form.RowText(6).substr(24, 9), "ABCDEFGH ");  // the start of a longer name
+  for (int row : {4, 6}) {
+    EXPECT_EQ(form.At(row, 31).attr, 0x70) << row;  // eight wide
+    EXPECT_EQ(form.At(row, 32).attr, 0x07) << row;
+  }
   EXPECT_EQ(form.RowText(8).substr(24, 2), "N ");
 }
 
@@ -167,7 +167,7 @@ TEST_P(MainFlowTest, TableNameWithItsExtensionOpensThatTable) {
   fixtures::ScratchDir dir;
   flow_test::WriteSmallTable("CUST");
   FlowRun run(GetParam());
-  run.terminal.Type("CUST.DBF\r\r");  // eight characters: the field is left at once
+  run.terminal.Type("CUST.DBF\r\r\r");
   run.Run();
   const console::Snapshot* panel = run.SnapshotWith(10, "Total records...: ");
   ASSERT_NE(panel, nullptr);

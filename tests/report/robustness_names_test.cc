@@ -166,12 +166,13 @@ TEST(RobustNamesTest, TwoHundredCharactersTyped) {
   EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
 }
 
-// A remembered name of 200 characters keeps its length: its field runs to the screen's edge and
-// is cut there, the name opens the table of that name, and it is remembered again whole.
+// A remembered name of 200 characters fills the field's 64: shown in its eight columns, the name
+// of those 64 characters opens that table, and it is remembered at its new length.
 TEST(RobustNamesTest, TwoHundredCharacterNameRemembered) {
   fixtures::ScratchDir dir;
   const std::string long_name = "LONG" + std::string(196, 'X');
-  flow_test::WriteSmallTable(long_name);
+  const std::string kept = long_name.substr(0, 64);
+  flow_test::WriteSmallTable(kept);
   fixtures::WriteBytes("ZEP.MEM", Remembered(long_name, "        ", "Y"));
   FlowRun run(IndexKind::kNtx);
   run.terminal.AddKeys({console::key::kEnd, kF8});
@@ -179,12 +180,12 @@ TEST(RobustNamesTest, TwoHundredCharacterNameRemembered) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 0) << run.end.message;
   const console::Snapshot& form = run.terminal.snapshots().front();
-  EXPECT_EQ(form.RowText(4).substr(24), long_name.substr(0, 56));
+  EXPECT_EQ(form.RowText(4).substr(24, 9), "LONGXXXX ");
   EXPECT_NE(run.printer->bytes.find("Cherry"), std::string::npos);
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), Remembered(long_name, "        ", "Y"));
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), Remembered(kept, "        ", "Y"));
 }
 
-// A file of the directory with a 200-character name is listed within the screen.
+// A file of the directory with a 200-character name is listed within its column, cut with '»'.
 TEST(RobustNamesTest, TwoHundredCharacterFileNameListed) {
   fixtures::ScratchDir dir;
   const std::string long_name = "LONG" + std::string(196, 'X') + ".DBF";
@@ -197,7 +198,7 @@ TEST(RobustNamesTest, TwoHundredCharacterFileNameListed) {
   EXPECT_EQ(run.end.status, 0);
   const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(Trimmed(form, 4).substr(50), "A.DBF");
-  EXPECT_EQ(form.RowText(5).substr(50), long_name.substr(0, 30));
+  EXPECT_EQ(Trimmed(form, 5).substr(50), "LONGXXXXXXXX\xAF");
   EXPECT_EQ(Trimmed(form, 6), "NTX Name (optional)...:");
 }
 
@@ -224,10 +225,10 @@ TEST(RobustNamesTest, ControlBytesInNamesAndDataReachThePrinterUnchanged) {
   EXPECT_NE(paper.find(name2), std::string::npos);
   EXPECT_NE(paper.find(all_controls + " \x1b]0;"), std::string::npos);
   EXPECT_NE(paper.find(std::string("\r\n\x1b[31m\x00x", 9)), std::string::npos);
-  // The escape sequence of the file name is listed as its bytes, sorted before "C.DBF" (0x1B before
-  // "C").
+  // The control characters of the file name are listed as '?' (no key types them), sorted before
+  // "C.DBF" (0x1B before "C"), and cut at the list's column.
   const console::Snapshot& form = run.terminal.snapshots().front();
-  EXPECT_EQ(form.RowText(4).substr(50, escaped.size() + 4), escaped + ".DBF");
+  EXPECT_EQ(form.RowText(4).substr(50, 14), "?]0;pwned??[\xAF ");
   EXPECT_EQ(Trimmed(form, 5).substr(50), "C.DBF");
 }
 

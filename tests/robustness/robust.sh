@@ -142,12 +142,13 @@ case "$case_name" in
     ;;
 
   damaged_controls)
-    # Control bytes and an escape sequence in a file name are listed as glyphs: the terminal
-    # does not act on them (no cleared screen, no new title); the printer gets the bytes.
+    # Control bytes and an escape sequence in a file name are listed as '?', which types them:
+    # the terminal does not act on them (no cleared screen, no new title); the printer gets the
+    # bytes.
     "$files" controls
     robust_start "$E2E_DIR/paper" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
-    e2e_wait_for "←]0;pwned•←[2J.DBF"
+    e2e_wait_for "?]0;pwned??[»"
     e2e_screen | grep -qF "DBF Name" || fail "the form was cleared"
     [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{pane_title}')" = pwned ] &&
       fail "the file name set the terminal title"

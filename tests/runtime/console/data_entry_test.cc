@@ -168,15 +168,22 @@ struct EditCase {
   std::string format;
   std::vector<int> keys;  // then Enter
   std::string result;
+  int columns = 0;  // of the field on screen
 };
 
 class FieldEditTest : public FormTest, public ::testing::WithParamInterface<EditCase> {};
+
+// `text` padded to a name field's 64 characters.
+std::string Wide(std::string text) {
+  text.resize(64, ' ');
+  return text;
+}
 
 TEST_P(FieldEditTest, EditsTheText) {
   const EditCase& c = GetParam();
   std::string value = c.start;
   Form form(console_.grid(), console_.keyboard());
-  form.Add({5, 10, &value, c.format, nullptr});
+  form.Add({5, 10, &value, c.format, nullptr, c.columns});
   for (int k : c.keys) terminal_.AddBurst({k});
   terminal_.AddBurst({kEnter});
   form.Read();
@@ -204,8 +211,79 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"KClearsOnlyOnTheFirstKey", "123", "@K ", {'4', '5'}, "45 "},
         EditCase{"YesNoRefusesDel", "Y", "@! Y", {kDel}, "Y"},
         EditCase{"YesNoRefusesBackspace", "N", "@! Y", {kRight, kBackspace}, "N"},
-        EditCase{"YesNoInInsertMode", "Y", "@! Y", {kIns, 'n'}, "N"}),
+        EditCase{"YesNoInInsertMode", "Y", "@! Y", {kIns, 'n'}, "N"},
+        // A name longer than its eight columns is edited over its whole length.
+        EditCase{"ScrolledEndAppends", Wide("customers"), "", {kEnd, 'X'}, Wide("customersX"), 8},
+        EditCase{"ScrolledBackspaceAtTheEnd",
+                 Wide("customers"),
+                 "",
+                 {kEnd, kBackspace},
+                 Wide("customer"),
+                 8},
+        EditCase{"ScrolledHomeAfterEnd",
+                 Wide("customers"),
+                 "",
+                 {kEnd, kHome, 'K'},
+                 Wide("Kustomers"),
+                 8},
+        EditCase{"ScrolledLeftFromTheEnd",
+                 Wide("customers"),
+                 "",
+                 {kEnd, kLeft, kDel},
+                 Wide("customer"),
+                 8},
+        EditCase{"ScrolledRightPastTheColumns",
+                 Wide("customers"),
+                 "",
+                 {kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kDel},
+                 Wide("customer"),
+                 8},
+        EditCase{
+            "ScrolledInsert", Wide("customers"), "", {kRight, kIns, 'X'}, Wide("cXustomers"), 8},
+        EditCase{"ScrolledInsertDropsTheLastOf64",
+                 std::string(63, 'A') + "B",
+                 "",
+                 {kIns, 'X'},
+                 "X" + std::string(63, 'A'),
+                 8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A field of 64 characters in eight columns: typing scrolls the text so that the cursor stays in
+// sight, the field moves on only when full at 64, and a field not being edited shows its start.
+TEST_F(FormTest, AWideFieldScrollsWithinItsColumnsAndMovesOnOnlyWhenFull) {
+  std::string name = Wide("");
+  std::string next = "        ";
+  Form form(console_.grid(), console_.keyboard());
+  form.Add({4, 24, &name, "", nullptr, 8});
+  form.Add({6, 24, &next, "", nullptr});
+  EXPECT_EQ(console_.grid().At(4, 31).attr, console_.grid().EnhancedAttr());
+  EXPECT_EQ(console_.grid().At(4, 32).attr, console_.grid().StandardAttr());
+  for (char c : std::string("customers")) terminal_.AddBurst({c});
+  terminal_.AddBurst({kHome});
+  std::string digits;
+  for (int i = 0; i < 64; ++i) digits += static_cast<char>('0' + i % 10);
+  for (char c : digits) terminal_.AddBurst({c});  // over the whole field from its start
+  terminal_.AddBurst({'Z'});
+  terminal_.AddBurst({kEsc});
+  form.Read();
+
+  // frames[k] is the screen after k keys.
+  const std::vector<Snapshot>& frames = terminal_.snapshots();
+  ASSERT_EQ(frames.size(), 9u + 1 + 64 + 1 + 1);
+  EXPECT_EQ(frames[7].RowText(4).substr(24, 9), "custome  ");
+  EXPECT_EQ(frames[7].col, 31);
+  EXPECT_EQ(frames[8].RowText(4).substr(24, 9), "ustomer  ");  // the cursor past the eighth
+  EXPECT_EQ(frames[8].col, 31);
+  EXPECT_EQ(frames[9].RowText(4).substr(24, 9), "stomers  ");
+  EXPECT_EQ(frames[10].RowText(4).substr(24, 9), "customer ");  // Home
+  EXPECT_EQ(frames[10].col, 24);
+  EXPECT_EQ(frames[73].row, 4);  // 63 typed: still in the field
+  EXPECT_EQ(frames[73].RowText(4).substr(24, 8), digits.substr(56, 7) + " ");
+  EXPECT_EQ(frames[74].row, 6);  // the 64th: moved on, the name shown from its start
+  EXPECT_EQ(frames[74].RowText(4).substr(24, 9), "01234567 ");
+  EXPECT_EQ(name, digits);
+  EXPECT_EQ(next, "        ");  // Esc dropped the Z typed there
+}
 
 TEST_F(FormTest, ReadWithoutFieldsReturnsAtOnce) {
   Form form(console_.grid(), console_.keyboard());

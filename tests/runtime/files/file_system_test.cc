@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/console/cell_text.h"
 #include "runtime/files/memory_file_system.h"
 #include "runtime/files/posix_file_system.h"
 #include "runtime/table/file_names.h"
@@ -63,6 +64,26 @@ TEST_P(FileSystemTest, FindsExactSpellingFirstThenAnyCase) {
   EXPECT_EQ(fs().Find("Cust.dbf"), "Cust.dbf");
   EXPECT_FALSE(fs().Find("CUST.NTX"));
   EXPECT_FALSE(fs().Find(""));
+}
+
+// Names shown as the screen shows them: a name typed as shown finds a file whose characters the
+// screen lacks, the same shown form exactly before one in another case, and only once asked to.
+TEST_P(FileSystemTest, FindsANameAsItIsShownWhenNamesAreShown) {
+  Put("caf\xE9.dbf");                   // Latin-1: shown "caf?.dbf"
+  Put("\xE6\x97\xA5.DBF");              // shown "?.DBF"
+  Put("\xE6\x9C\xAC.dbf");              // shown "?.dbf"
+  Put("caf\xC3\xA9.DBF");               // "café.DBF", shown "caf\x82.DBF"
+  Put(".h\xE9.dbf");                    // hidden
+  EXPECT_FALSE(fs().Find("caf?.dbf"));  // not yet
+  fs().ShowNamesAs(console::CellsOfName);
+  EXPECT_EQ(fs().Find("caf?.dbf"), "caf\xE9.dbf");
+  EXPECT_EQ(fs().Find("CAF?.DBF"), "caf\xE9.dbf");
+  EXPECT_EQ(fs().Find("?.dbf"), "\xE6\x9C\xAC.dbf");  // the exact shown form first
+  EXPECT_EQ(fs().Find("?.DBF"), "\xE6\x97\xA5.DBF");
+  EXPECT_EQ(fs().Find("caf\xC3\xA9.dbf"), "caf\xC3\xA9.DBF");  // by its characters, any case
+  EXPECT_FALSE(fs().Find("??.dbf"));
+  EXPECT_FALSE(fs().Find(".h?.dbf"));
+  EXPECT_FALSE(fs().Find("x/?.dbf"));
 }
 
 TEST_P(FileSystemTest, HiddenNamesPathsAndNulsNameNoFile) {

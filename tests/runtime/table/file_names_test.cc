@@ -25,7 +25,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FormCase{"CUST.DBF", ".DBF", "CUST.DBF"},
                     FormCase{"CUST.TXT", ".DBF", "CUST.TXT"}, FormCase{"CUST.D", ".DBF", "CUST.D"},
                     FormCase{"CUST.DBFX", ".DBF", "CUST.DBF"},
-                    FormCase{"CUST.", ".DBF", "CUST.DBF"}, FormCase{"cust", ".NDX", "cust.NDX"}));
+                    FormCase{"CUST.", ".DBF", "CUST.DBF"}, FormCase{"cust", ".NDX", "cust.NDX"},
+                    // Names are UTF-8: an extension is three characters, whatever their bytes.
+                    FormCase{"caf\xC3\xA9", ".DBF", "caf\xC3\xA9.DBF"},
+                    FormCase{"x.db\xC3\xA9", ".DBF", "x.db\xC3\xA9"},
+                    FormCase{"x.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", ".DBF",
+                             "x.\xC3\xA9\xC3\xA9\xC3\xA9"},
+                    FormCase{"x.db\xE9"
+                             "f",
+                             ".DBF", "x.db\xE9"},  // a bad byte counts as one
+                    FormCase{"customers", ".DBF", "customers.DBF"},
+                    FormCase{"my.table.dbf", ".DBF", "my.table.dbf"}));
 
 TEST(FileNamesTest, SortsByCharacterCodeShorterFirst) {
   std::vector<std::string> names = {"b",   "B",     "AB",     "A",        "a",

@@ -124,7 +124,12 @@ void SelectFields(State& s) {
     screen.SetColor("");
 
     // The field directory: two columns of 20 for more than 20 fields (the first 40 only), else one.
-    auto line = [&s](int n) { return RJUST(std::to_string(n), 2) + " " + s.table.FieldName(n); };
+    // Each name shows its characters, from the table's code page.
+    auto line = [&s](int n) {
+      std::string text = RJUST(std::to_string(n), 2) + " ";
+      s.screen_text.Append(s.table.FieldName(n), text);
+      return text;
+    };
     if (s.FCNT > 20) {
       for (int n = 1; n <= 20; ++n) screen.Say(n + 1, 53, line(n));
       for (int n = 21; n <= s.FCNT && n <= 40; ++n) screen.Say(n - 19, 67, line(n));

@@ -13,6 +13,7 @@
 #include "report/version.h"
 #include "runtime/base/text.h"
 #include "runtime/charset/printer_charset.h"
+#include "runtime/charset/screen_text.h"
 #include "runtime/console/cell_text.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
@@ -95,6 +96,7 @@ void RunMain(State& s) {
   OpenTable(s);
   // The table's text for the printer: from ZEP_CODEPAGE's code page, or the one its header names.
   s.converter = charset::MakeConverter(s.characters, s.table.LanguageDriver());
+  s.screen_text = charset::ScreenConverter(s.characters.code_page, s.table.LanguageDriver());
   ShowPanel(s);
 
   s.MS_DBF = s.MDBF;

@@ -44,6 +44,8 @@ struct State {
   // open table (raw until then).
   charset::CharacterChoice characters;
   charset::TextConverter converter = charset::TextConverter::Raw();
+  // The open table's text as code page 437 cells, for its field names on the screen.
+  charset::TextConverter screen_text = charset::TextConverter::Raw();
   // Why the settings file could not be written ("" when it was or was not tried): said on
   // standard error once the program has ended, whatever the ending.
   std::string settings_not_saved;

@@ -1,7 +1,8 @@
 // The names users give their tables, through the whole form on the in-memory terminal and
 // directory: long names, UTF-8 names, names that are not UTF-8, names that differ only in case and
 // names wider than their list's column are listed, typed as listed, found, printed with their own
-// memo file, remembered in ZEP.MEM and offered again.
+// memo file, remembered in ZEP.MEM and offered again; the field names of a table in another code
+// page are listed by their characters.
 #include <string>
 #include <vector>
 
@@ -141,6 +142,36 @@ TEST(NamedFilesTest, TwoMemoFilesInOtherCasesAreAnOpenErrorNamingBoth) {
   EXPECT_EQ(run.end.message, "Proc ZEP line 9, open error cust.dbt or Cust.Dbt (2)");
   EXPECT_EQ(run.printer->opens, 0);
   EXPECT_FALSE(memory.Get("ZEP.MEM"));
+}
+
+// Field names of a table in another code page are listed by their characters: Cyrillic, which
+// the screen lacks, as '?', and a Western accent as its code page 437 glyph.
+TEST(NamedFilesTest, FieldNamesAreListedByTheirCharacters) {
+  const struct {
+    uint8_t language_driver;
+    std::string field;
+    std::string listed;
+  } cases[] = {
+      {0x26, "\x88\x8C\x9F", "???"},           // ИМЯ, code page 866
+      {0x03, "CAF\xC9", "CAF\x90"},            // CAFÉ, code page 1252
+      {0x01, "\x88\x8C\x9F", "\x88\x8C\x9F"},  // code page 437 as it is
+  };
+  for (const auto& c : cases) {
+    files::MemoryFileSystem memory;
+    fixtures::WriteTable("T.DBF", {{c.field, 'C', 5}, {"QTY", 'N', 3}}, {{false, {"a", "1"}}},
+                         &memory);
+    std::string bytes = *memory.Get("T.DBF");
+    bytes[29] = static_cast<char>(c.language_driver);
+    memory.Put("T.DBF", bytes);
+    FlowRun run(IndexKind::kNtx, &memory);
+    run.terminal.Type("T\r\rN");
+    run.terminal.AddKeys({console::key::kEsc});
+    run.Run();
+    const console::Snapshot* fields = run.SnapshotWith(24, "F8=Finished List");
+    ASSERT_NE(fields, nullptr) << c.field;
+    EXPECT_EQ(fields->RowText(2).substr(60, 4 + c.listed.size()), " 1 " + c.listed + " ")
+        << c.field;
+  }
 }
 
 }  // namespace

@@ -84,7 +84,13 @@ Keys:  Enter, Up, Down  move between the fields of the form; a field that is ful
        Ins, Del         in the list of fields: insert or delete an entry
        Ctrl-Z           suspend (fg goes on); Ctrl-\ quits
 
-Files: ZEP.MEM in the current directory remembers the last table, index and answer.
+Names: the name fields show 8 columns and hold up to 64 characters; the lists beside them cut
+       a longer name at their column. A character the screen lacks shows as "?", and a name
+       typed as it is shown finds its file.
+
+Files: ZEP.MEM in the current directory remembers the last table, index and answer; where it
+       cannot be written (a read-only directory) the report prints all the same and standard
+       error says why.
 
 Batch printing (no screen, no keyboard, no ZEP.MEM; the paper is the form's for the same answers):
   --print TABLE    the table: a path, the .DBF extension optional; memo file and index beside it

@@ -12,14 +12,17 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the records of a dBASE table, a lin
 set(CPACK_PACKAGE_DESCRIPTION
     "An interactive 80 x 25 text-mode program that prints the records of a
 dBASE table (a .DBF file with its .DBT or .FPT memo file: dBASE III and IV,
-FoxBASE, FoxPro 2, Visual FoxPro) on the printer, a line per record,
+FoxBASE, FoxPro 2, Visual FoxPro) on the printer, a line per record (a
+memo's text starts a line of its own, and the fields after it follow it),
 optionally in the order of an index file. The operator picks
 the table and the index from lists of the files in the current directory,
 chooses all fields or builds a list of fields by number, and may cancel the
-report with Esc. A damaged table prints what can still be read, then ends
+report with Esc. The same report prints from the command line too, for
+scripts. A damaged table prints what can still be read, then ends
 with an error that says what was passed over.
 
-zep reads .NTX indexes and zepi reads .NDX indexes.")
+zep reads .NTX indexes and zepi reads .NDX indexes; both read the
+indexes of FoxPro and dBASE IV tables (.IDX, .CDX and .MDX), by tag.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -73,8 +73,8 @@ void PrintUsage(table::IndexKind kind) {
            [--codepage N] [--charset SET] [--quiet]
 Prints a dBASE table of the current directory (.DBF with its .DBT or .FPT memo file) on the
 printer, a line per record (a memo's text starts a new line; the fields after it follow it),
-lines ended by CR LF, optionally in the order of an .%s index. Interactive; needs a terminal of
-at least 80 x 25.
+lines ended by CR LF, optionally in the order of an .%s index (or a FoxPro or dBASE IV .IDX,
+.CDX or .MDX index, by tag). Interactive; needs a terminal of at least 80 x 25.
 
 Keys:  Enter, Up, Down  move between the fields of the form; a field that is full moves on
        Left, Right, Home, End, Backspace, Del

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "report/name_fields.h"
+#include "report/tag_list.h"
 #include "runtime/base/text.h"
+#include "runtime/console/cell_text.h"
 #include "runtime/console/data_entry.h"
 #include "runtime/table/file_names.h"
+#include "runtime/table/index_files.h"
 #include "screen/popmsg.h"
 
 namespace report {
@@ -37,6 +40,10 @@ std::vector<std::string> SortedFiles(State& s, std::string_view pattern, int* co
   return names;
 }
 
+void FileNotFound(State& s) {
+  POPMSG(s.console, std::string("File not found.  Press any key to continue..."));
+}
+
 bool CheckFileName(State& s, const std::string& name, std::string_view extension,
                    bool check_empty) {
   if (base::IsBlank(name)) {
@@ -45,10 +52,25 @@ bool CheckFileName(State& s, const std::string& name, std::string_view extension
     return false;
   }
   if (!s.files.Find(TypedFileName(name, extension))) {
-    POPMSG(s.console, std::string("File not found.  Press any key to continue..."));
+    FileNotFound(s);
     return false;
   }
   return true;
+}
+
+// The index field: a name of any index kind the program reads, found as the table engine finds
+// it; a compound index of several tags asks for the tag, and Esc there goes back to the field.
+bool CheckIndexName(State& s, const std::string& name) {
+  s.MTAG.clear();
+  if (base::IsBlank(name)) return true;  // no index wanted
+  const std::string typed = console::NameOfCells(name);
+  std::string found;
+  table::IndexKind kind;
+  if (!table::FindIndexFile(s.files, s.table.index_kind(), typed, &found, &kind).ok()) {
+    FileNotFound(s);
+    return false;
+  }
+  return ChooseIndexTag(s, typed, &s.MTAG);
 }
 
 }  // namespace
@@ -68,11 +90,21 @@ void EntryForm(State& s) {
 
   s.ADBF = SortedFiles(s, "*.DBF", &s.CNTDBF);
   s.AINDEX = SortedFiles(s, "*." + std::string(s.INDEXTYPE()), &s.CNTINDEX);
+  // The build's own kind first, then the index files of the other kinds it reads.
+  std::vector<std::string> others = table::OtherIndexFiles(s.files);
+  table::SortNames(others);
+  if (!others.empty()) {
+    s.AINDEX.resize(s.CNTINDEX);
+    s.AINDEX.insert(s.AINDEX.end(), others.begin(), others.end());
+    s.CNTINDEX = static_cast<int>(s.AINDEX.size());
+  }
 
   screen.Say(row, kTableListCol, "DBF files");
   screen.Say(row + 1, kTableListCol, Rule(9));
-  screen.Say(row, kIndexListCol, std::string(s.INDEXTYPE()) + " Indexes");
-  screen.Say(row + 1, kIndexListCol, Rule(11));
+  const std::string index_title =
+      others.empty() ? std::string(s.INDEXTYPE()) + " Indexes" : std::string("Indexes");
+  screen.Say(row, kIndexListCol, index_title);
+  screen.Say(row + 1, kIndexListCol, Rule(static_cast<int>(index_title.size())));
 
   screen.SetColor("");
   for (int CNT = 1; CNT <= std::min(s.CNTDBF, kListRows); ++CNT) {
@@ -85,13 +117,12 @@ void EntryForm(State& s) {
   // The names are edited at their full length, kept and remembered as NameAnswer gives them.
   std::string table_text = NameFieldText(s.MDBF);
   std::string index_text = NameFieldText(s.MINDEX);
-  const std::string index_ext = "." + std::string(s.INDEXTYPE());
+
   console::Form form(screen, s.console.keyboard());
   form.Add({row + 2, col + 24, &table_text, "",
             [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }, kNameColumns});
   form.Add({row + 4, col + 24, &index_text, "",
-            [&s, index_ext](std::string& text) { return CHK4FILE(s, text, index_ext); },
-            kNameColumns});
+            [&s](std::string& text) { return CheckIndexName(s, text); }, kNameColumns});
   form.Add({row + 6, col + 24, &s.MALL, "@! Y", nullptr});
   screen.SetCursorVisible(true);
   form.Read();

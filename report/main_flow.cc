@@ -51,7 +51,7 @@ void OpenTable(State& s) {
   const std::string table_name = console::NameOfCells(s.MDBF);
   const std::string index_name = console::NameOfCells(s.MINDEX);
   for (;;) {
-    table::Status status = s.table.Open(table_name, index_name);
+    table::Status status = s.table.Open(table_name, index_name, s.MTAG);
     if (status.ok()) return;
     if (status.IsCorruption() || status.IsUnsupported()) {
       FileStop(s, s.PROCNAME(), kOpenStep, status);
@@ -66,7 +66,11 @@ void ShowPanel(State& s) {
   s.TOTREC = static_cast<long>(s.table.RecordCount());
   screen.Say(10, 0, "Total records...: " + std::to_string(s.TOTREC));
   const std::string& key = s.table.IndexKey();
-  screen.Say(12, 0, "Index key.......: " + (key.empty() ? std::string("No active index") : key));
+  std::string shown = key.empty() ? std::string("No active index") : key;
+  // A tag that holds some of the records says which, as far as the line goes.
+  if (!key.empty() && !s.table.IndexFor().empty()) shown += " FOR " + s.table.IndexFor();
+  shown.resize(std::min<size_t>(shown.size(), console::kCols - 18));
+  screen.Say(12, 0, "Index key.......: " + shown);
   screen.Say(14, 0, "Percent complete: 0");
   // The operator sees the panel at once, while the field list is being prepared.
   s.console.Refresh();
@@ -102,6 +106,7 @@ void RunMain(State& s) {
   s.MS_DBF = s.MDBF;
   s.MS_INDEX = s.MINDEX;
   s.MS_ALL = s.MALL;
+  s.MS_TAG = s.MTAG;
   SaveSettings(s);
 
   try {

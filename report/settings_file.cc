@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "runtime/base/text.h"
 #include "runtime/console/errors.h"
 #include "runtime/table/mem_file.h"
 
@@ -27,6 +30,7 @@ void RestoreSettings(State& s) {
   s.MS_DBF = std::string(8, ' ');
   s.MS_INDEX = std::string(8, ' ');
   s.MS_ALL.assign(1, 'Y');  // not = "Y", on which GCC 12 warns falsely at -O2
+  s.MS_TAG.clear();
   std::optional<std::string> name = s.files.Find(kFileName);
   if (!name) return;
   std::unique_ptr<files::ReadFile> file;
@@ -45,6 +49,7 @@ void RestoreSettings(State& s) {
         if (record.name == "MS_DBF") s.MS_DBF = record.text;
         if (record.name == "MS_INDEX") s.MS_INDEX = record.text;
         if (record.name == "MS_ALL") s.MS_ALL = record.text;
+        if (record.name == "MS_TAG") s.MS_TAG = record.text;
       });
 }
 
@@ -53,8 +58,11 @@ void RestoreSettings(State& s) {
 // directory, no permission, a full disk) leaves the old file as it was and is only noted in
 // settings_not_saved, so that the report prints all the same.
 void SaveSettings(State& s) {
-  std::string bytes = table::mem::FormatTextRecords(
-      {{"MS_ALL", s.MS_ALL}, {"MS_DBF", s.MS_DBF}, {"MS_INDEX", s.MS_INDEX}});
+  std::vector<std::pair<std::string, std::string>> values = {
+      {"MS_ALL", s.MS_ALL}, {"MS_DBF", s.MS_DBF}, {"MS_INDEX", s.MS_INDEX}};
+  // The tag only when there is one, so that a file without tags stays what it always was.
+  if (!base::IsBlank(s.MS_TAG)) values.emplace_back("MS_TAG", s.MS_TAG);
+  std::string bytes = table::mem::FormatTextRecords(std::move(values));
   const std::string name = s.files.Find(kFileName).value_or(std::string(kFileName));
   const int error = s.files.Replace(name, bytes);
   s.settings_not_saved = error == 0 ? "" : name + " not saved: " + std::strerror(error);

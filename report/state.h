@@ -63,7 +63,9 @@ struct State {
   std::string MDBF;                      // table name as entered, blank-padded
   std::string MINDEX;                    // index name as entered; all blanks: no index
   std::string MALL;                      // "Y" all fields, "N" select fields
+  std::string MTAG;                      // the index's tag; blank: its only one (or none)
   std::string MS_DBF, MS_INDEX, MS_ALL;  // the remembered copies of the settings file
+  std::string MS_TAG;
   int MROW = 2;
   int MCOL = 0;
   int CNTDBF = 0;

@@ -47,6 +47,17 @@ class PrinterTest : public ::testing::Test {
       poll(&fd, 1, 1000);
     }
   }
+  // Asks, as the stream does after the report's last byte, until the printer has done with the
+  // report (at most 10 s); true when it is done, false when it failed or is not ready.
+  static bool Finish(Printer& printer) {
+    int error = 0;
+    for (int i = 0; i < 1000; ++i) {
+      const Printer::Completion answer = printer.Complete(&error);
+      if (answer != Printer::Completion::kBusy) return answer == Printer::Completion::kDone;
+      usleep(10000);
+    }
+    return false;
+  }
   // Offers all of `text`.
   static bool Send(Printer& printer, std::string_view text) {
     int error = 0;
@@ -69,11 +80,11 @@ TEST_F(PrinterTest, AFileIsOpenedOnlyAtTheFirstOutputAndAppendedTo) {
     EXPECT_FALSE(printer->IsOpen());
     EXPECT_NE(access(path.c_str(), F_OK), 0);  // not touched yet
     ASSERT_TRUE(Send(*printer, "first\r\n"));
-    EXPECT_TRUE(printer->Finish());
+    EXPECT_TRUE(Finish(*printer));
   }
   auto printer = Named(path);
   ASSERT_TRUE(Send(*printer, "second\r\n"));
-  EXPECT_TRUE(printer->Finish());
+  EXPECT_TRUE(Finish(*printer));
   EXPECT_EQ(Read(path), "first\r\nsecond\r\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -97,14 +108,14 @@ TEST_F(PrinterTest, ACommandReadsTheReportOnItsStandardInput) {
   const std::string path = dir_ + "/out.txt";
   auto printer = Named("|cat > '" + path + "'");
   ASSERT_TRUE(Send(*printer, std::string(100000, 'x') + "\r\n"));
-  EXPECT_TRUE(printer->Finish());  // waits for the command
+  EXPECT_TRUE(Finish(*printer));  // waits for the command
   EXPECT_EQ(Read(path), std::string(100000, 'x') + "\r\n");
 }
 
 TEST_F(PrinterTest, ACommandThatFailsIsReportedByFinish) {
   auto printer = Named("|cat > /dev/null; exit 3");
   ASSERT_TRUE(Send(*printer, "text"));
-  EXPECT_FALSE(printer->Finish());
+  EXPECT_FALSE(Finish(*printer));
 }
 
 TEST_F(PrinterTest, ACommandThatWentAwayRefusesWithEpipeAndCanBeStartedAgain) {
@@ -120,7 +131,7 @@ TEST_F(PrinterTest, ACommandThatWentAwayRefusesWithEpipeAndCanBeStartedAgain) {
   printer->Reset();
   EXPECT_FALSE(printer->IsOpen());
   ASSERT_TRUE(printer->Open(&error));
-  EXPECT_TRUE(printer->Finish());
+  EXPECT_TRUE(Finish(*printer));
   EXPECT_EQ(Read(path), "run\nrun\n");
 }
 
@@ -144,7 +155,7 @@ TEST_F(PrinterTest, ACommandThatClosedItsInputButRunsOnDoesNotHoldUpTheRetry) {
 TEST_F(PrinterTest, TheEmptyValueMeansTheSpoolerCommandAndOpensNothingYet) {
   auto printer = Named("");
   EXPECT_FALSE(printer->IsOpen());
-  EXPECT_TRUE(printer->Finish());  // never started: nothing failed
+  EXPECT_TRUE(Finish(*printer));  // never started: nothing failed
 }
 
 }  // namespace

@@ -45,11 +45,15 @@ class CountingPrinter : public printing::Printer {
     *bytes_ += size;
     return static_cast<long>(size);
   }
-  void Reset() override { open_ = false; }
-  bool Finish() override {
+  uint64_t Reset() override {
     open_ = false;
-    return true;
+    return 0;
   }
+  Completion Complete(int*) override {
+    open_ = false;
+    return Completion::kDone;
+  }
+  void GiveUp() override { open_ = false; }
 
  private:
   size_t* bytes_;

@@ -15,6 +15,7 @@
 
 #include "programs/batch_terminal.h"
 #include "programs/messages.h"
+#include "programs/printer_ending.h"
 #include "programs/progress_line.h"
 #include "report/endings.h"
 #include "report/main_flow.h"
@@ -216,6 +217,7 @@ int RunBatch(table::IndexKind kind, const BatchOptions& options, const Environme
                          opened.file() + ": " + std::strerror(opened.error_number()));
     }
     if (!opened.ok()) report::FileStop(s, s.PROCNAME(), report::kOpenStep, opened);
+    s.job_name = table_path.name;
     s.TOTREC = static_cast<long>(table.RecordCount());
     s.converter = charset::MakeConverter(settings.characters, table.LanguageDriver());
     if (!ChooseFields(options.fields, s, &error)) {
@@ -229,6 +231,7 @@ int RunBatch(table::IndexKind kind, const BatchOptions& options, const Environme
     if (end.status != 0 && !end.details.empty()) WriteError(program, end.details);
     status = end.status;
   }
+  WritePrinterAccount(program, LetPrinterGo(*printer));
   if (terminal.Signal() != 0) status = 128 + terminal.Signal();
   return status;
 }

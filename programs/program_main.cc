@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "programs/batch.h"
 #include "programs/command_line.h"
 #include "programs/messages.h"
+#include "programs/printer_ending.h"
 #include "programs/settings.h"
 #include "report/main_flow.h"
 #include "report/state.h"
@@ -105,9 +107,9 @@ Batch printing (no screen, no keyboard, no ZEP.MEM; the paper is the form's for 
   SIGINT, SIGTERM and SIGHUP cancel the report (the begun line completed); exit 128 + signal.
 
 Settings (environment; an empty value counts as unset):
-  ZEP_PRINTER          the printer: unset prints through "lp" (the default queue); "|command"
-                       sends the report to a shell command; anything else is a file or device,
-                       appended to
+  ZEP_PRINTER          the printer: unset prints through "lp" (the default queue, the job
+                       named after the table); "|command" sends the report to a shell command;
+                       anything else is a file or device, appended to
   ZEP_PRINTER_TIMEOUT  seconds (1 to 3600, default 10) the printer may take nothing while the
                        report waits for it, before the "printer not ready" prompt
   ZEP_CODEPAGE         the code page of the table's text; unset: the one the table records,
@@ -168,11 +170,12 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     return 2;
   }
 
+  // The printer outlives the run, so that every ending can let it go and tell its account.
+  std::unique_ptr<printing::Printer> printer = printing::MakePrinter(settings.printer);
   std::unique_ptr<console::CursesTerminal> terminal;
   try {
     terminal = std::make_unique<console::CursesTerminal>();
     console::Console console(*terminal);
-    std::unique_ptr<printing::Printer> printer = printing::MakePrinter(settings.printer);
     files::PosixFileSystem files;
     table::Table table(kind, files);
     report::State state(console, *printer, table, files);
@@ -180,18 +183,24 @@ int ProgramMain(table::IndexKind kind, int argc, char** argv) {
     state.characters = settings.characters;
     report::RunMain(state);
   } catch (const console::ProgramEnd& end) {
+    const std::vector<std::string> account = LetPrinterGo(*printer);
     Restore(terminal.get());
     if (end.status != 0 && !end.message.empty()) WriteError(program, end.message);
     if (end.status != 0 && !end.details.empty()) WriteError(program, end.details);
     if (!end.notice.empty()) WriteError(program, end.notice);
+    WritePrinterAccount(program, account);
     return end.status;
   } catch (const std::exception& e) {
+    const std::vector<std::string> account = LetPrinterGo(*printer);
     Restore(terminal.get());
     WriteError(program, e.what());
+    WritePrinterAccount(program, account);
     return 1;
   } catch (...) {
+    const std::vector<std::string> account = LetPrinterGo(*printer);
     Restore(terminal.get());
     WriteError(program, "unexpected error");
+    WritePrinterAccount(program, account);
     return 1;
   }
 }

@@ -52,6 +52,7 @@ void OpenTable(State& s) {
   const std::string index_name = console::NameOfCells(s.MINDEX);
   for (;;) {
     table::Status status = s.table.Open(table_name, index_name, s.MTAG);
+    s.job_name = table_name;
     if (status.ok()) return;
     if (status.IsCorruption() || status.IsUnsupported()) {
       FileStop(s, s.PROCNAME(), kOpenStep, status);

@@ -14,6 +14,7 @@
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
 #include "runtime/console/program_end.h"
+#include "runtime/table/file_names.h"
 #include "screen/popmsg.h"
 
 namespace report {
@@ -102,20 +103,24 @@ void ShowPercentage(State& s) {
   s.LASTPCT = s.CURPCT;
 }
 
-// Sends what the queue holds beyond its bound (with `all`, everything), while answering the keys
-// that arrive as the printer takes nothing; then, between records, the keyboard check. True when
-// the operator confirmed the cancel.
+// Sends what the queue holds beyond its bound (with `all`, everything, until the printer has done
+// with the report), while answering the keys that arrive as the printer takes nothing; then,
+// between records, the keyboard check. True when the operator confirmed the cancel.
 bool SendAndCheck(State& s, bool all) {
   bool checked = false;
   for (;;) {
-    printing::ReportStream::Sent sent = all ? s.stream.SendAll(true) : s.stream.SendSome();
-    ShowPercentage(s);
+    printing::ReportStream::Sent sent = all ? s.stream.Complete(true) : s.stream.SendSome();
     if (sent == printing::ReportStream::Sent::kEnough) break;
     checked = true;
     if (CHECKABORT(s)) return true;
   }
   // One look at the keyboard between two records, whether it was made while waiting or now.
   return !all && !checked && CHECKABORT(s);
+}
+
+// The printer's job is named after the table's file.
+void NameTheJob(State& s) {
+  if (!s.job_name.empty()) s.stream.SetJobName(table::FormFileName(s.job_name, ".DBF"));
 }
 
 }  // namespace
@@ -126,10 +131,13 @@ void PrintRun(State& s) {
   s.console.Refresh();
   out.SetConsole(false);
   out.SetPrinter(true);
+  // The percentage is drawn whenever the printer takes another record line, in every phase.
+  s.LASTPCT = 0;
+  out.SetProgress([&s] { ShowPercentage(s); });
+  NameTheJob(s);
 
   HEADING(s);
 
-  s.LASTPCT = 0;
   const std::vector<Column> columns = ResolveColumns(s);
   std::string segment;
   segment.reserve(1024);
@@ -145,14 +153,18 @@ void PrintRun(State& s) {
   // A cancelled report keeps the heading, the lines the printer has begun, and its last line end.
   if (s.ABORT) out.DropUnbegunRecords();
   out.NewLine({s.PROCNAME(), kFinalLine});
-  // The last lines drain at the printer's pace, and the operator may still cancel meanwhile.
+  // The last lines drain at the printer's pace until the printer has done with them, and the
+  // operator may still cancel meanwhile.
   if (!s.ABORT && SendAndCheck(s, /*all=*/true)) {
     s.ABORT = true;
     out.DropUnbegunRecords();
   }
-  out.Flush();
-  ShowPercentage(s);
-  if (!out.Finish()) console::ErrorStop(s.console, s.PROCNAME(), kFinalLine, "printer error");
+  // After a cancel the printer gets the rest of the begun line and the final line end, and is
+  // then let go by the program's ending.
+  if (s.ABORT) out.Flush();
+  if (!s.ABORT && out.Failed()) {
+    console::ErrorStop(s.console, s.PROCNAME(), kFinalLine, "printer error");
+  }
   // The report is whole but for what could not be read: it must not pass for a clean one.
   StopForDamage(s, s.PROCNAME(), kFinalLine);
   out.SetPrinter(false);

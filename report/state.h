@@ -82,6 +82,9 @@ struct State {
   int LAST_SS = 0;
   int FLDCNT = 0;
 
+  // The table's name as opened (UTF-8): a print queue lists the report's job by it.
+  std::string job_name;
+
   // --- print run: the percentage last drawn and the one the printer has reached
   int LASTPCT = 0;
   int CURPCT = 0;

@@ -14,10 +14,15 @@ long DescriptorPrinter::Write(const char* data, size_t size, int* error_number) 
   }
   for (;;) {
     ssize_t n = ::write(fd_, data, size);
-    if (n > 0) return static_cast<long>(n);
+    if (n > 0) {
+      error_ = 0;
+      trouble_.clear();
+      return static_cast<long>(n);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    if (error_number) *error_number = n < 0 ? errno : EIO;
+    error_ = n < 0 ? errno : EIO;
+    if (error_number) *error_number = error_;
     return -1;
   }
 }

@@ -1,6 +1,8 @@
 // What the printers of the system share: one file descriptor, written without blocking.
 #pragma once
 
+#include <string>
+
 #include "runtime/printing/printer.h"
 
 namespace printing {
@@ -14,6 +16,8 @@ class DescriptorPrinter : public Printer {
 
  protected:
   int fd_ = -1;
+  int error_ = 0;        // errno of the last failure, 0 once the printer takes bytes again
+  std::string trouble_;  // what else went wrong, while it lasts
 };
 
 }  // namespace printing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/printing/descriptor_printer.h"
 
@@ -12,16 +13,23 @@ class FilePrinter : public DescriptorPrinter {
  public:
   enum class Mode { kAppend, kReplace };
   FilePrinter(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {}
-  ~FilePrinter() override { Finish(); }
+  ~FilePrinter() override { GiveUp(); }
 
   // Opened without blocking, so that a FIFO nobody reads is a printer that is not ready (ENXIO)
   // rather than a wait that cannot be answered; a FIFO or device that stops taking bytes then
   // answers EAGAIN, and the program waits for it and the keyboard together.
   bool Open(int* error_number) override;
+  // What a FIFO holds that its reader has not read.
+  uint64_t Unread() override;
   // A FIFO stays open: the bytes it accepted and its reader did not take before going away are
-  // still in it, and reach the next reader; closing it would lose them.
-  void Reset() override;
-  bool Finish() override;
+  // still in it, and reach the next reader; closing it would lose them. Nothing is lost.
+  uint64_t Reset() override;
+  // A FIFO is done once its reader has read everything (not ready while it has none); then the
+  // printer is closed, and a failed close is a failure.
+  Completion Complete(int* error_number) override;
+  void GiveUp() override;
+  void TookNothingFor(int seconds) override;
+  std::vector<std::string> Account() const override;
 
  private:
   std::string path_;

@@ -57,15 +57,30 @@ long MemoryPrinter::Write(const char* data, size_t size, int* error_number) {
   return static_cast<long>(take);
 }
 
-void MemoryPrinter::Reset() {
+uint64_t MemoryPrinter::Reset() {
   open_ = false;
   ++resets;
+  if (!reset_loses_unread) return 0;
+  const uint64_t lost = std::min<uint64_t>(Unread(), bytes.size());
+  bytes.resize(bytes.size() - static_cast<size_t>(lost));
+  unread = 0;
+  return lost;
 }
 
-bool MemoryPrinter::Finish() {
+Printer::Completion MemoryPrinter::Complete(int*) {
+  const Completion answer = complete_script ? complete_script()
+                            : finish_result ? Completion::kDone
+                                            : Completion::kFailed;
+  if (answer == Completion::kDone || answer == Completion::kFailed) {
+    open_ = false;
+    ++finishes;
+  }
+  return answer;
+}
+
+void MemoryPrinter::GiveUp() {
   open_ = false;
-  ++finishes;
-  return finish_result;
+  ++give_ups;
 }
 
 }  // namespace printing

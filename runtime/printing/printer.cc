@@ -25,11 +25,12 @@ std::unique_ptr<Printer> MakePrinter(const PrinterChoice& choice) {
       return std::make_unique<FilePrinter>(choice.target, FilePrinter::Mode::kReplace);
     case PrinterKind::kStandardOutput:
       return std::make_unique<StandardOutputPrinter>();
-    case PrinterKind::kSpooler:
     case PrinterKind::kCommand:
+      return CommandPrinter::Shell(choice.target);
+    case PrinterKind::kSpooler:
       break;
   }
-  return std::make_unique<CommandPrinter>(choice.target);
+  return CommandPrinter::Spooler();
 }
 
 }  // namespace printing

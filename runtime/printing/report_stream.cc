@@ -28,6 +28,8 @@ void ReportStream::SetQueueBytes(size_t bytes) {
   queue_bytes_ = std::clamp<size_t>(bytes, 1, kMaxQueueBytes);
 }
 
+void ReportStream::SetJobName(std::string_view name) { printer_.SetJobName(name); }
+
 void ReportStream::NewLine(const OutputTag& tag) { Append("\r\n", tag); }
 
 void ReportStream::Append(std::string_view text, const OutputTag& tag) {
@@ -37,7 +39,7 @@ void ReportStream::Append(std::string_view text, const OutputTag& tag) {
   queue_.append(text);
   // A long text is sent on at once rather than held whole; keys wait for the check after the
   // record.
-  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo);
+  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo, false);
 }
 
 void ReportStream::AppendWritten(const std::function<void(std::string&)>& write,
@@ -52,7 +54,7 @@ void ReportStream::AppendWritten(const std::function<void(std::string&)>& write,
   if (marks_.empty() || !SameTag(marks_.back().tag, tag)) marks_.push_back({queued(), tag});
   write(queue_);
   if (queue_.size() == before && marks_.back().offset == queued()) marks_.pop_back();
-  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo);
+  if (queued() - sent_ > kLongTextBytes) SendDownTo(queue_bytes_, Keys::kNo, false);
 }
 
 void ReportStream::BeginRecord() {
@@ -64,7 +66,7 @@ void ReportStream::EndRecord() {
   in_record_ = false;
   if (!printer_on_) return;
   records_.push_back({record_begin_, queued()});
-  Took(0);  // a line the printer has taken already (or an empty one) counts at once
+  CountRecords();  // a line the printer has taken already (or an empty one) counts at once
 }
 
 void ReportStream::AbandonRecord() {
@@ -76,59 +78,108 @@ void ReportStream::AbandonRecord() {
   while (marks_.size() > 1 && marks_.back().offset >= cut) marks_.pop_back();
 }
 
-ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, Keys keys) {
-  while (queued() - sent_ > keep) {
+ReportStream::Sent ReportStream::SendDownTo(uint64_t keep, Keys keys, bool complete) {
+  for (;;) {
+    if (queued() - sent_ > keep) {
+      int error_number = 0;
+      if (!printer_.Open(&error_number)) {
+        NotReady(/*silent=*/false);
+        continue;
+      }
+      opened_ = true;
+      const char* data = queue_.data() + (sent_ - base_);
+      long taken = printer_.Write(data, static_cast<size_t>(queued() - sent_), &error_number);
+      if (taken > 0) {
+        Wrote(static_cast<size_t>(taken));
+        if (keys == Keys::kAlways && waits_.InputMayBePending()) return Sent::kKeyPending;
+      } else if (taken < 0) {
+        Refused();
+      } else if (Wait(printer_.WaitDescriptor(), keys)) {  // it takes nothing just now
+        return Sent::kKeyPending;
+      }
+      continue;
+    }
+    if (!complete || !opened_ || completed_) return Sent::kEnough;
+    // Everything is written: the printer's reader reads on, a command ends.
     int error_number = 0;
-    if (!printer_.Open(&error_number)) {
-      NotReady();
-      continue;
+    const Printer::Completion answer = printer_.Complete(&error_number);
+    if (answer == Printer::Completion::kDone || answer == Printer::Completion::kFailed) {
+      Advance(sent_);
+      completed_ = true;
+      failed_ = answer == Printer::Completion::kFailed;
+      return Sent::kEnough;
     }
-    const char* data = queue_.data() + (sent_ - base_);
-    long taken = printer_.Write(data, static_cast<size_t>(queued() - sent_), &error_number);
-    if (taken > 0) {
-      Took(static_cast<size_t>(taken));
-      if (keys == Keys::kAlways && waits_.InputMayBePending()) return Sent::kKeyPending;
-      continue;
+    Confirm();
+    if (answer == Printer::Completion::kNotReady) {
+      Refused();
+    } else if (Wait(-1, keys)) {
+      return Sent::kKeyPending;
     }
-    if (taken < 0) {
-      printer_.Reset();  // a refused write leaves the printer to be opened again
-      NotReady();
-      continue;
-    }
-    // The printer takes nothing just now: wait for it, and for the keyboard.
-    if (silent_ms_ >= timeout_ms_) {
-      NotReady();
-      continue;
-    }
-    console::Terminal::Wake wake =
-        waits_.WaitForKeyOr(printer_.WaitDescriptor(), keys != Keys::kNo, timeout_ms_ - silent_ms_);
-    silent_ms_ += wake.waited_ms;
-    if (wake.key) return Sent::kKeyPending;
   }
-  return Sent::kEnough;
 }
 
-void ReportStream::Took(size_t bytes) {
+bool ReportStream::Wait(int descriptor, Keys keys) {
+  if (silent_ms_ >= timeout_ms_) {
+    NotReady(/*silent=*/true);
+    return false;
+  }
+  // Not longer than a look's time, so that what the reader takes from a pipe counts soon.
+  const int limit = std::min(kLookMs, timeout_ms_ - silent_ms_);
+  console::Terminal::Wake wake = waits_.WaitForKeyOr(descriptor, keys != Keys::kNo, limit);
+  silent_ms_ += wake.waited_ms;
+  Confirm();
+  return wake.key;
+}
+
+void ReportStream::Wrote(size_t bytes) {
   sent_ += bytes;
-  if (bytes > 0) silent_ms_ = 0;
-  while (!records_.empty() && records_.front().end <= sent_) {
+  silent_ms_ = 0;
+  Confirm();
+}
+
+void ReportStream::Confirm() {
+  const uint64_t in_printer = sent_ - confirmed_;
+  if (in_printer == 0) return;
+  const uint64_t unread = printer_.IsOpen() ? std::min(printer_.Unread(), in_printer) : 0;
+  Advance(sent_ - unread);
+}
+
+void ReportStream::Advance(uint64_t confirmed) {
+  if (confirmed <= confirmed_) return;
+  confirmed_ = confirmed;
+  silent_ms_ = 0;
+  CountRecords();
+  // The statement in force at confirmed_ is the last mark at or before it.
+  while (marks_.size() > 1 && marks_[1].offset <= confirmed_) marks_.pop_front();
+  // Bytes read are dropped from the queue once they are most of it.
+  const size_t done = static_cast<size_t>(confirmed_ - base_);
+  if (done == queue_.size()) {
+    queue_.clear();
+    base_ = confirmed_;
+  } else if (done > 64 * 1024 && done > queue_.size() / 2) {
+    queue_.erase(0, done);
+    base_ = confirmed_;
+  }
+}
+
+void ReportStream::CountRecords() {
+  const uint64_t before = records_taken_;
+  while (!records_.empty() && records_.front().end <= confirmed_) {
     records_.pop_front();
     ++records_taken_;
   }
-  // The statement in force at sent_ is the last mark at or before it.
-  while (marks_.size() > 1 && marks_[1].offset <= sent_) marks_.pop_front();
-  // Bytes taken are dropped from the queue once they are most of it.
-  const size_t done = static_cast<size_t>(sent_ - base_);
-  if (done == queue_.size()) {
-    queue_.clear();
-    base_ = sent_;
-  } else if (done > 64 * 1024 && done > queue_.size() / 2) {
-    queue_.erase(0, done);
-    base_ = sent_;
-  }
+  if (records_taken_ != before && progress_) progress_();
 }
 
-void ReportStream::NotReady() {
+void ReportStream::Refused() {
+  Confirm();  // what the reader read before it went
+  const uint64_t lost = std::min(printer_.Reset(), sent_ - confirmed_);
+  sent_ -= lost;
+  NotReady(/*silent=*/false);
+}
+
+void ReportStream::NotReady(bool silent) {
+  if (silent) printer_.TookNothingFor(std::max(1, (timeout_ms_ + 999) / 1000));
   // The handler may ask how long the printer was silent; the wait starts afresh after it.
   not_ready_(marks_.empty() ? OutputTag{} : marks_.front().tag);
   silent_ms_ = 0;
@@ -157,8 +208,8 @@ void ReportStream::DropUnbegunRecords() {
 }
 
 bool ReportStream::Finish() {
-  Flush();
-  return !printer_.IsOpen() || printer_.Finish();
+  Complete(/*watch_keys=*/false);
+  return !failed_;
 }
 
 void ReportStream::Echo(std::string_view text) { echo_.Teletype(text); }

@@ -5,6 +5,10 @@
 // the queue gathers record lines until it holds its bound, then writes as much as the printer
 // takes without waiting. While the printer takes nothing the stream waits for the printer and the
 // keyboard together, and hands a key back to its caller at once (the bytes keep waiting).
+// A byte counts as taken once the printer's reader has read it (bytes waiting in a pipe are not
+// on paper yet); the stream keeps every byte until then, so that a command that goes away with
+// bytes unread gets them again. Whenever the count of record lines taken whole rises, the owner's
+// progress function is called, in every phase of the run.
 // A printer that refuses bytes, or takes none for the timeout while bytes wait, is reported to
 // the not-ready handler that the stream's owner supplies, with the operation (procedure and line)
 // whose bytes it refused first; when the handler returns, the stream resends from the first byte
@@ -38,6 +42,7 @@ struct OutputTag {
 class ReportStream {
  public:
   using NotReadyHandler = std::function<void(const OutputTag& refused_first)>;
+  using ProgressHandler = std::function<void()>;
 
   // The queue's bound unless SetQueueBytes says otherwise; never more than kMaxQueueBytes.
   static constexpr size_t kDefaultQueueBytes = 512 * 1024;
@@ -46,6 +51,8 @@ class ReportStream {
   // A text that leaves more than this waiting (a long memo) is sent on before the call returns,
   // so that the queue never holds a whole memo of many megabytes.
   static constexpr size_t kLongTextBytes = 2 * kMaxQueueBytes;
+  // The longest wait on the printer between two looks at what its reader has read.
+  static constexpr int kLookMs = 100;
 
   // `echo` is the screen the console switch writes to; `waits` the terminal whose keyboard the
   // stream watches while it waits for the printer.
@@ -62,6 +69,10 @@ class ReportStream {
   // How long the printer may take nothing, while bytes wait for it, before it is not ready. The
   // time runs only inside the stream's calls.
   void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
+  // Called whenever RecordsTaken() rises.
+  void SetProgress(ProgressHandler progress) { progress_ = std::move(progress); }
+  // The name a print queue lists the report by.
+  void SetJobName(std::string_view name);
 
   // A carriage return and a line feed.
   void NewLine(const OutputTag& tag);
@@ -80,9 +91,9 @@ class ReportStream {
   void AbandonRecord();
   // How many record lines the printer has taken whole.
   uint64_t RecordsTaken() const { return records_taken_; }
-  // How many bytes the printer has taken, and for how long it has taken none while bytes waited
-  // (within the stream's calls).
-  uint64_t BytesTaken() const { return sent_; }
+  // How many bytes the printer has taken (its reader has read), and for how long it has taken
+  // none while bytes waited (within the stream's calls).
+  uint64_t BytesTaken() const { return confirmed_; }
   int SilentMs() const { return silent_ms_; }
 
   enum class Sent {
@@ -92,21 +103,31 @@ class ReportStream {
   // Writes while the queue holds its bound or more; returns kKeyPending when a key may have
   // arrived while the printer took nothing (between records the caller looks at the keyboard
   // anyway).
-  Sent SendSome() { return SendDownTo(queue_bytes_ - 1, Keys::kWhileSilent); }
+  Sent SendSome() { return SendDownTo(queue_bytes_ - 1, Keys::kWhileSilent, false); }
   // Writes everything queued; with `watch_keys`, returns kKeyPending as soon as a key may have
   // arrived, also while the printer takes bytes (the report's last lines drain with no check
   // between records).
-  Sent SendAll(bool watch_keys) { return SendDownTo(0, watch_keys ? Keys::kAlways : Keys::kNo); }
+  Sent SendAll(bool watch_keys) {
+    return SendDownTo(0, watch_keys ? Keys::kAlways : Keys::kNo, false);
+  }
   // Writes everything queued, whatever is typed meanwhile.
   void Flush() { SendAll(/*watch_keys=*/false); }
+  // After the report's last byte is queued: writes everything and waits until the printer has
+  // done with the report (its reader has read it all, a command has exited), all of it at the
+  // printer's pace under the timeout. With `watch_keys`, returns kKeyPending as soon as a key may
+  // have arrived. Once it returned kEnough, Failed() tells whether the printer ended with a
+  // failure.
+  Sent Complete(bool watch_keys) {
+    return SendDownTo(0, watch_keys ? Keys::kAlways : Keys::kNo, true);
+  }
+  bool Failed() const { return failed_; }
 
   // After the operator cancelled: drops the record lines the printer has not begun to take. A
   // line it took in part stays whole, and what was queued after the last record stays.
   void DropUnbegunRecords();
 
-  // After the report: writes everything queued, then closes the printer (for a command, waits for
-  // it). False when a printer command ended with a failure status; true when the printer was
-  // never opened.
+  // After the report: Complete, whatever is typed meanwhile. False when the printer ended with a
+  // failure (a command's failure status); true when the printer was never opened.
   bool Finish();
 
  private:
@@ -151,29 +172,43 @@ class ReportStream {
   enum class Keys { kNo, kWhileSilent, kAlways };
 
   uint64_t queued() const { return base_ + queue_.size(); }
-  Sent SendDownTo(uint64_t keep, Keys keys);
-  void Took(size_t bytes);
-  void NotReady();
+  Sent SendDownTo(uint64_t keep, Keys keys, bool complete);
+  // One wait on the printer (or, with -1, on the keyboard and the clock alone); true when a key
+  // may have arrived. After the timeout of silence, the not-ready handler instead.
+  bool Wait(int descriptor, Keys keys);
+  void Wrote(size_t bytes);
+  // Takes in what the printer's reader has read.
+  void Confirm();
+  void Advance(uint64_t confirmed);
+  void CountRecords();
+  // The printer refused or went away: it is reset, the bytes it lost are sent again.
+  void Refused();
+  void NotReady(bool silent);
   void Echo(std::string_view text);
 
   console::CellGrid& echo_;
   Printer& printer_;
   console::Terminal& waits_;
   NotReadyHandler not_ready_;
+  ProgressHandler progress_;
   bool console_on_ = true;
   bool printer_on_ = false;
   size_t queue_bytes_ = kDefaultQueueBytes;
   int timeout_ms_ = kDefaultTimeoutMs;
 
-  std::string queue_;          // the stream's bytes from offset base_ on
-  uint64_t base_ = 0;          // offset of queue_[0]
-  uint64_t sent_ = 0;          // offset of the first byte the printer has not taken
-  Fifo<Mark> marks_;           // where each statement's bytes begin; the first is in force at sent_
-  Fifo<Span> records_;         // record lines queued whole and not yet taken whole
+  std::string queue_;       // the stream's bytes from offset base_ on
+  uint64_t base_ = 0;       // offset of queue_[0]
+  uint64_t sent_ = 0;       // offset of the first byte the printer has not accepted
+  uint64_t confirmed_ = 0;  // offset of the first byte the printer's reader has not read
+  Fifo<Mark> marks_;    // where each statement's bytes begin; the first is in force at confirmed_
+  Fifo<Span> records_;  // record lines queued whole and not yet taken whole
   uint64_t record_begin_ = 0;  // where the record being queued began
   bool in_record_ = false;
   uint64_t records_taken_ = 0;
-  int silent_ms_ = 0;  // how long the printer has taken nothing while bytes waited
+  int silent_ms_ = 0;       // how long the printer has taken nothing while bytes waited
+  bool opened_ = false;     // the printer was opened for this report
+  bool completed_ = false;  // it has done with the report
+  bool failed_ = false;     // ... with a failure
 };
 
 }  // namespace printing

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace printing {
 
@@ -30,17 +31,26 @@ long StandardOutputPrinter::Write(const char* data, size_t size, int* error_numb
   }
   for (;;) {
     ssize_t n = ::write(STDOUT_FILENO, data, std::min<size_t>(size, PIPE_BUF));
-    if (n > 0) return static_cast<long>(n);
+    if (n > 0) {
+      error_ = 0;
+      return static_cast<long>(n);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    if (error_number) *error_number = n < 0 ? errno : EIO;
+    error_ = n < 0 ? errno : EIO;
+    if (error_number) *error_number = error_;
     return -1;
   }
 }
 
-bool StandardOutputPrinter::Finish() {
+Printer::Completion StandardOutputPrinter::Complete(int*) {
   open_ = false;
-  return true;
+  return Completion::kDone;
+}
+
+std::vector<std::string> StandardOutputPrinter::Account() const {
+  if (error_ == 0) return {};
+  return {"printer standard output: " + std::string(std::strerror(error_))};
 }
 
 }  // namespace printing

@@ -1,6 +1,9 @@
 // The program's standard output as the printer: the report for a pipe or a file a script names.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "runtime/printing/printer.h"
 
 namespace printing {
@@ -14,11 +17,15 @@ class StandardOutputPrinter : public Printer {
   bool IsOpen() const override { return open_; }
   long Write(const char* data, size_t size, int* error_number) override;
   int WaitDescriptor() const override { return open_ ? 1 : -1; }
-  void Reset() override {}
-  bool Finish() override;
+  // What was written stays written: a pipe on standard output is read on after the program ends.
+  uint64_t Reset() override { return 0; }
+  Completion Complete(int* error_number) override;
+  void GiveUp() override { open_ = false; }
+  std::vector<std::string> Account() const override;
 
  private:
   bool open_ = false;
+  int error_ = 0;  // errno of the last refusal, 0 once bytes are taken again
 };
 
 }  // namespace printing

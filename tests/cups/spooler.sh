@@ -4,11 +4,12 @@
 # directory, reached only through a Unix socket there (never the machine's scheduler), and a raw
 # queue whose backend writes each job to a file. zep runs on a real terminal (tmux) with
 # ZEP_PRINTER unset, so the report goes to plain `lp`:
-#   - the job holds the report byte for byte (the same run printed to a file);
+#   - the job holds the report byte for byte (the same run printed to a file), and the queue
+#     lists it by the table's file name;
 #   - text in code page 437 reaches the job as UTF-8;
 #   - Esc and Y during a long report: the job holds the heading, whole lines and the final CR LF;
 #   - no default destination, then no scheduler at all: lp fails and the program ends with
-#     status 1 and the error line on standard error, never with a silent success.
+#     status 1, the error line and lp's own words on standard error, never a silent success.
 # Usage: spooler.sh PROGRAM CUPS_TABLES
 # Exit status 77 (skipped) where this machine cannot run a scheduler.
 
@@ -128,7 +129,7 @@ done
 
 # The backend: with no arguments it lists its device; for a job it copies the document (the file
 # named by argument 6, or standard input when there are only 5) to job-ID in the folder its
-# device URI names, complete or not at all. The scheduler runs a backend as root only when
+# device URI names, complete or not at all, and the job's title (argument 3) to title-ID. The scheduler runs a backend as root only when
 # others may not read and run it (0700), and runs nothing that is owned by another user or that
 # group or others may change, nor anything from such a folder.
 cat >"$root/bin/backend/zepjob" <<'BACKEND'
@@ -138,6 +139,7 @@ if [ $# -eq 0 ]; then
   exit 0
 fi
 dir=${DEVICE_URI#zepjob:}
+printf '%s' "$3" >"$dir/title-$1" || exit 1
 if [ $# -ge 6 ]; then cat -- "$6"; else cat; fi >"$dir/.job-$1" || exit 1
 mv "$dir/.job-$1" "$dir/job-$1"
 BACKEND
@@ -225,8 +227,9 @@ wait_job() {
 }
 
 # A run whose lp fails: the program must end with status 1, after the printer prompt (answered
-# N) or with the printer-error line, and say so on standard error; nothing reaches a queue.
-expect_printer_failure() {
+# N) or with the printer-error line, and say so on standard error with what lp said (a line
+# matching ACCOUNT); nothing reaches a queue.
+expect_printer_failure() {  # what account
   local status=
   for _ in $(seq 300); do
     if [ -f "$E2E_DIR/.status" ]; then status=$(cat "$E2E_DIR/.status"); break; fi
@@ -240,8 +243,9 @@ expect_printer_failure() {
   done
   [ -n "$status" ] || fail "$1: the program did not end"
   [ "$status" = 1 ] || fail "$1: exit status $status (lp failed), stderr: $(cat "$E2E_DIR/.stderr")"
-  grep -qE '^zep: Proc ZEP line [0-9]+, printer (not ready|error)$' "$E2E_DIR/.stderr" ||
+  grep -qE '^zep: Proc (ZEP|HEADING) line [0-9]+, printer (not ready|error)$' "$E2E_DIR/.stderr" ||
     fail "$1: no printer error line on standard error: $(cat "$E2E_DIR/.stderr")"
+  grep -qE "$2" "$E2E_DIR/.stderr" || fail "$1: lp's account is not on standard error: $(cat "$E2E_DIR/.stderr")"
   e2e_check_terminal_restored
   [ -z "$(ls -A "$jobs")" ] || fail "$1: a job reached the backend"
 }
@@ -253,15 +257,18 @@ print_to_file() {  # table file
   expect_success "$1 to a file"
 }
 
-# TABLE printed through the spooler: the one job holds exactly the bytes of EXPECTED.
+# TABLE printed through the spooler: the one job holds exactly the bytes of EXPECTED, and its
+# title is the table's file name.
 print_to_spooler() {  # table expected
-  local job
+  local job title
   start_program spooler
   open_table "$1"
   expect_success "$1 to the spooler"
   job=$(wait_job)
   cmp "$job" "$2" || fail "$1: the job differs from $(basename "$2")"
-  rm -f "$jobs"/job-*
+  title=$(cat "$jobs/title-${job##*/job-}")
+  [ "$title" = "$1.DBF" ] || fail "$1: the job's title is \"$title\""
+  rm -f "$jobs"/job-* "$jobs"/title-*
 }
 
 (cd "$work" && "$tables" shop && "$tables" umlaut && "$tables" long 40000) ||
@@ -327,7 +334,7 @@ rule_text=${rule#*:}
 rule_end=$((${rule%%:*} + ${#rule_text}))
 [ "$size" -ge $((rule_end + 2)) ] || fail "the job does not hold the whole heading ($size bytes)"
 lines=$(grep -c '^LINE' "$job" || true)
-rm -f "$jobs"/job-*
+rm -f "$jobs"/job-* "$jobs"/title-*
 echo "ok: the cancelled job holds the heading, $lines whole record lines and the final CR LF"
 
 # 4. No default destination: lp fails.
@@ -335,7 +342,8 @@ lpadmin -x zeptest || fail "lpadmin could not remove the queue"
 [ "$(lpstat -d 2>&1)" = "no system default destination" ] || fail "default: $(lpstat -d 2>&1)"
 start_program spooler
 open_table SHOP
-expect_printer_failure "no default destination"
+expect_printer_failure "no default destination" \
+  '^zep: printer command "lp" exited with status 1: lp: Error - No default destination\.$'
 echo "ok: no default destination ends with status 1: $(cat "$E2E_DIR/.stderr")"
 
 # 5. No scheduler at all: lp fails.
@@ -343,6 +351,6 @@ stop_scheduler
 [ ! -e "$socket" ] || fail "the scheduler left its socket"
 start_program spooler
 open_table SHOP
-expect_printer_failure "no scheduler"
+expect_printer_failure "no scheduler" '^zep: printer command "lp" exited with status 1: lp: .+'
 echo "ok: no scheduler ends with status 1: $(cat "$E2E_DIR/.stderr")"
 echo "ok"

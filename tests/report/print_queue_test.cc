@@ -5,6 +5,8 @@
 // Y); the printer prompt comes after a silence as long as the timeout; and the percentage never
 // runs ahead of what the printer took.
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -282,6 +284,145 @@ TEST_F(PrintQueueTest, AFileTakesTheReportInFewLargeWrites) {
   EXPECT_EQ(run.printer.bytes, reference);
   // The report's bytes in pieces of the queue's bound, not one write per record.
   EXPECT_LE(writes, static_cast<int>(reference.size() / 4096) + 2);
+}
+
+// A printer with a pipe before it, as a command or a FIFO has: it accepts what fits in the pipe,
+// and its reader takes the next `lines` record lines out of the pipe each time the program looks
+// at it. Before each look it notes what the screen shows against what it has read: the
+// percentage must neither lag behind the paper nor run ahead of it. Once the paper holds
+// `refuse_at` bytes it goes away once (a write refused, or the end of the report not ready),
+// losing what the pipe held, which the program must send again.
+class PipePrinter : public printing::Printer {
+ public:
+  PipePrinter(const std::vector<size_t>& starts, const console::MemoryTerminal& screen)
+      : starts_(starts), screen_(screen) {}
+
+  size_t pipe_bytes = 0;
+  int lines = 1;
+  size_t refuse_at = 0;  // 0: never
+  std::string paper;
+  std::vector<std::string> wrong;  // what the screen showed that did not agree with the paper
+  int looks = 0;
+
+  bool Open(int*) override {
+    open_ = true;
+    return true;
+  }
+  bool IsOpen() const override { return open_; }
+  long Write(const char* data, size_t size, int* error_number) override {
+    if (GoesAway()) {
+      *error_number = EPIPE;
+      return -1;
+    }
+    const size_t take = std::min(size, pipe_bytes - pipe_.size());
+    pipe_.append(data, take);
+    return static_cast<long>(take);
+  }
+  int WaitDescriptor() const override { return -1; }
+  uint64_t Unread() override {
+    Look();
+    return pipe_.size();
+  }
+  uint64_t Reset() override {
+    open_ = false;
+    const uint64_t lost = pipe_.size();
+    pipe_.clear();
+    return lost;
+  }
+  Completion Complete(int*) override {
+    if (GoesAway()) return Completion::kNotReady;
+    if (!pipe_.empty()) return Completion::kBusy;
+    open_ = false;
+    return Completion::kDone;
+  }
+  void GiveUp() override { open_ = false; }
+
+ private:
+  bool GoesAway() {
+    if (refuse_at == 0 || paper.size() < refuse_at) return false;
+    refuse_at = 0;
+    return true;
+  }
+  void Look() {
+    ++looks;
+    const int shown = PercentShown(screen_.LastSnapshot());
+    const int expected = WholeRecords(starts_, paper.size()) * 100 / kRecords;
+    if (shown != expected) {
+      wrong.push_back(std::to_string(shown) + " shown, " + std::to_string(expected) + " read, at " +
+                      std::to_string(paper.size()) + " bytes");
+    }
+    // The reader reads to the end of the `lines`-th line start after what it has read.
+    auto next = std::upper_bound(starts_.begin(), starts_.end(), paper.size());
+    const size_t to = next + lines - 1 < starts_.end() ? *(next + lines - 1) : SIZE_MAX;
+    const size_t read = std::min(pipe_.size(), to - paper.size());
+    paper.append(pipe_, 0, read);
+    pipe_.erase(0, read);
+  }
+
+  const std::vector<size_t>& starts_;
+  const console::MemoryTerminal& screen_;
+  std::string pipe_;
+  bool open_ = false;
+};
+
+// Answers every printer prompt with Y.
+class PromptAnswerer : public console::MemoryTerminal {
+ public:
+  int ReadKey(bool wait) override {
+    if (!wait) return 0;
+    if (LastSnapshot().RowText(0).find("printer not ready") != std::string::npos) return 'Y';
+    throw console::ProgramEnd{console::kScriptRanOut, "nothing to answer"};
+  }
+};
+
+TEST_F(PrintQueueTest, ThePercentageIsTheShareOfRecordsReadInEveryPhase) {
+  struct Case {
+    const char* what;
+    size_t queue_bytes;
+    size_t pipe_bytes;
+    int lines;
+    size_t refuse_at;  // a fraction of the report: 1 / this
+  } cases[] = {
+      {"the whole report queued at once, read a line at a time", 512 * 1024, 300, 1, 0},
+      {"records queued as the printer reads three at a time", 64, 200, 3, 0},
+      {"a refusal in the middle, the queue small", 1024, 2000, 7, 3},
+      {"the whole report in the pipe, not ready at its end", 512 * 1024, 1 << 20, 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PromptAnswerer screen;
+    PipePrinter printer(starts, screen);
+    printer.pipe_bytes = c.pipe_bytes;
+    printer.lines = c.lines;
+    printer.refuse_at = c.refuse_at == 0 ? 0 : reference.size() / c.refuse_at;
+    console::Console console(screen);
+    table::Table table(table::IndexKind::kNtx, fixtures::CurrentDirectory());
+    report::State state(console, printer, table, fixtures::CurrentDirectory());
+    state.stream.SetQueueBytes(c.queue_bytes);
+    ASSERT_TRUE(table.Open("Q", "").ok());
+    state.TOTREC = table.RecordCount();
+    state.FLDS = {"NAME", "QTY", "OK"};
+    state.FLDS.resize(50);
+    state.FLDCNT = 3;
+    console.grid().Say(14, 0, "Percent complete: 0");
+    console::ProgramEnd end{-1, ""};
+    try {
+      report::PrintRun(state);
+    } catch (const console::ProgramEnd& e) {
+      end = e;
+    }
+    EXPECT_EQ(end.status, 0) << end.message;
+    EXPECT_EQ(printer.paper, reference);
+    EXPECT_GT(printer.looks, kPrinted / c.lines);
+    EXPECT_TRUE(printer.wrong.empty())
+        << printer.wrong.size() << " looks, the first: " << printer.wrong.front();
+    // The last share read is on the screen before the program ends (and clears it).
+    int last = -1;
+    for (const console::Snapshot& shot : screen.snapshots()) {
+      if (PercentShown(shot) >= 0) last = PercentShown(shot);
+    }
+    EXPECT_EQ(last, kPrinted * 100 / kRecords);
+  }
 }
 
 }  // namespace

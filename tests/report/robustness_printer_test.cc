@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,36 @@ TEST(RobustPrinterTest, BytesLeftInTheFifoReachTheNextReader) {
   ASSERT_GE(second, 0);
   ASSERT_TRUE(printer->Open(&error)) << error;
   EXPECT_EQ(printer->Write(" next", 5, &error), 5);
-  EXPECT_TRUE(printer->Finish());
+  // Not done while the reader has bytes to read; done, and closed, once it has read them.
+  EXPECT_EQ(printer->Unread(), 10u);
+  EXPECT_EQ(printer->Complete(&error), printing::Printer::Completion::kBusy);
   int flags = fcntl(second, F_GETFL);
   fcntl(second, F_SETFL, flags & ~O_NONBLOCK);
-  EXPECT_EQ(ReadAll(second), " left next");
+  char got[10];
+  ASSERT_EQ(read(second, got, sizeof got), 10);
+  EXPECT_EQ(std::string(got, sizeof got), " left next");
+  EXPECT_EQ(printer->Complete(&error), printing::Printer::Completion::kDone);
+  EXPECT_EQ(ReadAll(second), "");  // the end of the report
   close(second);
+}
+
+TEST(RobustPrinterTest, AFifoWhoseReaderLeftWithBytesUnreadIsNotReadyAtTheEnd) {
+  fixtures::ScratchDir dir;
+  ASSERT_EQ(mkfifo("P", 0600), 0);
+  auto printer = FifoPrinter(dir.path() + "/P");
+  int reader = open("P", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  int error = 0;
+  ASSERT_TRUE(printer->Open(&error)) << error;
+  EXPECT_EQ(printer->Write("unread", 6, &error), 6);
+  close(reader);
+  EXPECT_EQ(printer->Complete(&error), printing::Printer::Completion::kNotReady);
+  EXPECT_EQ(printer->Reset(), 0u);  // the FIFO keeps them for the next reader
+  EXPECT_EQ(printer->Unread(), 6u);
+  const std::vector<std::string> account = printer->Account();
+  ASSERT_EQ(account.size(), 1u);
+  EXPECT_EQ(account[0],
+            "printer \"" + dir.path() + "/P\" lost its reader before the end of the report");
 }
 
 }  // namespace

@@ -185,5 +185,89 @@ TEST_F(StreamTest, AFailedPrinterCommandIsReportedToTheOwner) {
   EXPECT_EQ(printer_->bytes, "AAAABBBB");
 }
 
+// Three record lines of 4 bytes each: "\r\nR1", "\r\nR2", "\r\nR3".
+void ThreeRecords(ReportStream& stream) {
+  for (int r = 1; r <= 3; ++r) {
+    stream.BeginRecord();
+    stream.NewLine(kRecord);
+    stream.Append("R" + std::to_string(r), kRecord);
+    stream.EndRecord();
+  }
+}
+
+TEST_F(StreamTest, ARecordCountsAsTakenOnceTheReaderHasReadItsWholeLine) {
+  int progress = 0;
+  stream().SetProgress([&progress] { ++progress; });
+  uint64_t unread = 12;  // the pipe holds everything written
+  printer_->unread_script = [&unread] { return unread; };
+  ThreeRecords(stream());
+  stream().Flush();
+  EXPECT_EQ(printer_->bytes.size(), 12u);
+  EXPECT_EQ(stream().RecordsTaken(), 0u);
+  unread = 5;  // the first line whole, the second begun
+  printer_->complete_script = [&unread] {
+    return unread == 0 ? Printer::Completion::kDone : Printer::Completion::kBusy;
+  };
+  // The reader reads the rest while the stream waits for the end of the report.
+  int waits = 0;
+  printer_->unread_script = [&unread, &waits] {
+    if (++waits == 3) unread = 0;
+    return unread;
+  };
+  EXPECT_TRUE(stream().Finish());
+  EXPECT_EQ(stream().RecordsTaken(), 3u);
+  EXPECT_EQ(progress, 2);  // one line, then the other two together
+}
+
+TEST_F(StreamTest, ACommandThatWentAwayGetsTheBytesItDidNotReadAgain) {
+  printer_->reset_loses_unread = true;
+  printer_->unread = 4;  // "BBBB" waits in the pipe when the command goes away
+  int answers = 0;
+  printer_->complete_script = [&answers] {
+    return ++answers == 1 ? Printer::Completion::kNotReady : Printer::Completion::kDone;
+  };
+  terminal_.AddKeys({'Y'});
+  TwoOperations();
+  EXPECT_TRUE(stream().Finish());
+  EXPECT_EQ(printer_->bytes, "AAAABBBB");  // "BBBB" lost with the pipe and sent again
+  EXPECT_EQ(printer_->resets, 1);
+  ASSERT_EQ(terminal_.snapshots().size(), 1u);
+  // The prompt names the statement of the first byte the command did not read.
+  EXPECT_EQ(terminal_.snapshots()[0].RowText(0).substr(0, 39),
+            "Proc HEADING line 20, printer not ready");
+}
+
+// Says a key may have arrived once the program has waited `quiet_waits` times for the printer.
+class KeyAfterWaits : public MemoryTerminal {
+ public:
+  int quiet_waits = 0;
+  bool InputMayBePending() override { return printer_waits() > quiet_waits; }
+};
+
+TEST_F(StreamTest, TheWaitForTheEndOfTheReportRunsUnderTheTimeoutAndAnswersKeys) {
+  KeyAfterWaits keys;
+  keys.quiet_waits = 3;
+  Console console(keys);
+  MemoryPrinter printer;
+  int prompts = 0;
+  ReportStream stream(console.grid(), printer, keys, [&prompts](const OutputTag&) { ++prompts; });
+  stream.SetPrinter(true);
+  stream.SetConsole(false);
+  stream.SetTimeout(1000);
+  int busy = 25;  // 2.5 s of waits of 100 ms before the printer has done
+  printer.complete_script = [&busy] {
+    return --busy > 0 ? Printer::Completion::kBusy : Printer::Completion::kDone;
+  };
+  stream.Append("TEXT", kRecord);
+  // A key is handed back from the wait; the wait goes on when asked again.
+  EXPECT_EQ(stream.Complete(/*watch_keys=*/true), ReportStream::Sent::kKeyPending);
+  EXPECT_EQ(keys.printer_waits(), 4);
+  keys.quiet_waits = 1000;
+  EXPECT_EQ(stream.Complete(/*watch_keys=*/true), ReportStream::Sent::kEnough);
+  EXPECT_FALSE(stream.Failed());
+  EXPECT_EQ(prompts, 2);  // at 1 s and at 2 s of waiting with nothing read
+  EXPECT_EQ(printer.finishes, 1);
+}
+
 }  // namespace
 }  // namespace printing

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/base/child_groups.h"
+
 namespace console::terminal_signals {
 namespace {
 
@@ -88,6 +90,8 @@ extern "C" void OnEnding(int sig) {
     PutBackScreen();
     PutBackModes();
   }
+  // A printer command must not take the report cut short here for a whole one.
+  base::EndChildGroups();
   signal(sig, SIG_DFL);
   raise(sig);
 }

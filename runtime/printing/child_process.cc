@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "runtime/base/child_groups.h"
+
 extern char** environ;
 
 namespace printing {
@@ -82,6 +84,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
   }
   std::unique_ptr<ChildProcess> child(new ChildProcess());
   child->pid_ = pid;
+  base::RememberChildGroup(pid);
   // The program's ends do not block; the command's ends are its own business. A command that
   // writes much (a filter that copies the report to its output) waits less on a larger pipe.
   child->input_ = input[1];
@@ -141,6 +144,7 @@ void ChildProcess::Collect() {
   } while (done < 0 && errno == EINTR);
   if (done == pid_ || (done < 0 && errno == ECHILD)) {
     ended_ = true;
+    base::ForgetChildGroup(pid_);
     wait_status_ = status;
     ReadOutput();
   }

@@ -55,6 +55,21 @@ wait_file() {
   fail "no file $1"
 }
 
+# slowcopy.py FILE: copies its standard input into FILE slowly, byte for byte.
+write_slow_copy() {
+  cat >"$E2E_DIR/slowcopy.py" <<'PY'
+import sys, time
+with open(sys.argv[1], "wb") as paper:
+    while True:
+        piece = sys.stdin.buffer.read1(256)
+        if not piece:
+            break
+        paper.write(piece)
+        paper.flush()
+        time.sleep(0.002)
+PY
+}
+
 # Opens the table T (no index, all fields) in the form.
 open_table() {  # name [index]
   e2e_wait_for "Enter File names"
@@ -291,7 +306,11 @@ case "$case_name" in
     screen=${case_name##*_}
     "$files" big
     printer=$E2E_DIR/paper
-    [ "$screen" = print ] && printer=$slow_printer
+    if [ "$screen" = print ]; then
+      # A spooler that reads slowly and queues its job (job) once its input has ended.
+      write_slow_copy
+      printer="|python3 $E2E_DIR/slowcopy.py $E2E_DIR/part && mv $E2E_DIR/part $E2E_DIR/job"
+    fi
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
     case "$screen" in
@@ -305,6 +324,12 @@ case "$case_name" in
     kill -s "$sig" "$pid"
     code=$(( 128 + $(kill -l "$sig") ))
     expect_status "$code"
+    if [ "$screen" = print ]; then
+      # The printer command (a spooler that queues its job once its input ends) is ended with
+      # the program: a report cut short by the signal is never queued as a job.
+      sleep 1
+      [ -e job ] && fail "the printer command queued the report cut short by $sig"
+    fi
     ;;
 
   resize_*)
@@ -316,17 +341,7 @@ case "$case_name" in
       print) printer='|while read -r line; do sleep 0.002; done' ;;
       leave_print)
         # A printer that reads slowly and keeps what it read.
-        cat >slowcopy.py <<'PY'
-import sys, time
-with open(sys.argv[1], "wb") as paper:
-    while True:
-        piece = sys.stdin.buffer.read1(256)
-        if not piece:
-            break
-        paper.write(piece)
-        paper.flush()
-        time.sleep(0.002)
-PY
+        write_slow_copy
         printer="|python3 $E2E_DIR/slowcopy.py $E2E_DIR/paper" ;;
     esac
     robust_start "$printer" "$program" "$E2E_DIR"

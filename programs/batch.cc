@@ -176,6 +176,9 @@ int RunBatch(table::IndexKind kind, const BatchOptions& options, const Environme
   files::PosixFileSystem files(table_path.directory);
   table::Table table(kind, files);
   report::State s(console, *printer, table, files);
+  // A path on the command line names its files exactly (or in another case): not as a screen
+  // would show them.
+  files.ShowNamesAs(nullptr);
   s.stream.SetTimeout(settings.printer_timeout_ms);
   terminal.on_show = [&s, &progress] {
     progress.Update(s.stream.RecordsTaken(), static_cast<uint64_t>(s.TOTREC));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "runtime/console/cell_text.h"
 #include "runtime/console/console.h"
 
 namespace console {
@@ -25,7 +26,7 @@ void ErrorStop(Console& console, std::string_view procedure, int line, std::stri
   std::string text = ErrorLine(procedure, line, message);
   CellGrid& screen = console.grid();
   screen.ClearToEndOfRow(0, 0);
-  screen.Say(0, 0, text);
+  screen.Say(0, 0, CellsOfName(text));
   console.Refresh();
   throw ProgramEnd{1, text, std::string(details)};
 }
@@ -45,7 +46,7 @@ void RetryPrompt(Console& console, std::string_view procedure, int line, std::st
   const int saved_row = screen.Row();
   const int saved_col = screen.Col();
   screen.ClearToEndOfRow(0, 0);
-  screen.Say(0, 0, ErrorLine(procedure, line, message));
+  screen.Say(0, 0, CellsOfName(ErrorLine(procedure, line, message)));
   screen.Say(0, 65, "Retry? (Y/N)");
   for (;;) {
     int key = console.keyboard().Wait();  // refreshes the terminal first

@@ -98,11 +98,15 @@ KeyMatch UnknownSequence(std::string_view input) {
   }
   // CSI: parameters, intermediates, one final byte. SS3: a final byte, perhaps after a
   // modifier's digits.
-  while (at < input.size() && IsCsiParameter(static_cast<unsigned char>(input[at]))) ++at;
+  // No further than kMaxSequence bytes, however many have arrived, so that a sequence is cut at the
+  // same byte whether it came in one read or in several.
+  const size_t limit = std::min(input.size(), kMaxSequence);
+  while (at < limit && IsCsiParameter(static_cast<unsigned char>(input[at]))) ++at;
   if (second == '[') {
-    while (at < input.size() && IsCsiIntermediate(static_cast<unsigned char>(input[at]))) ++at;
+    while (at < limit && IsCsiIntermediate(static_cast<unsigned char>(input[at]))) ++at;
   }
-  if (at == input.size()) return at >= kMaxSequence ? NotAKey(at) : kMore;
+  if (at == kMaxSequence) return {KeyMatch::kNotAKey, 0, at, /*cut=*/true};
+  if (at == input.size()) return kMore;
   // A byte that cannot be in the sequence ends it there: a cut sequence, dropped up to that byte.
   if (!IsFinal(static_cast<unsigned char>(input[at]))) return NotAKey(at);
   return NotAKey(at + 1);
@@ -220,9 +224,20 @@ void KeyDecoder::Add(std::string_view bytes) {
 void KeyDecoder::Decode() {
   size_t at = 0;
   while (at < pending_.size()) {
+    if (skipping_) {
+      // The rest of a run cut as too long, however the terminal's reads split it: its parameter
+      // and intermediate bytes are dropped, and the byte after them is read afresh.
+      const auto c = static_cast<unsigned char>(pending_[at]);
+      if (IsCsiParameter(c) || IsCsiIntermediate(c)) {
+        ++at;
+        continue;
+      }
+      skipping_ = false;
+    }
     const KeyMatch m = Match(std::string_view(pending_).substr(at));
     if (m.kind == KeyMatch::kMore) break;
     if (m.kind == KeyMatch::kKey) keys_.push_back(m.key);
+    skipping_ = m.cut;
     at += m.length;
   }
   pending_.erase(0, at);
@@ -236,6 +251,7 @@ void KeyDecoder::Timeout(int elapsed_ms) {
   if (pending_.size() == 1 && pending_[0] == kEsc) keys_.push_back(key::kEsc);
   pending_.clear();
   quiet_ms_ = 0;
+  skipping_ = false;
 }
 
 bool KeyDecoder::Next(int* key) {

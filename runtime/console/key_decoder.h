@@ -29,6 +29,9 @@ struct KeyMatch {
   Kind kind = kMore;
   int key = 0;        // kKey: the program's key code
   size_t length = 0;  // kKey and kNotAKey: how many bytes at the front it covers
+  // kNotAKey: a run of sequence bytes longer than any key, cut after `length`; the run's bytes
+  // that follow are no key either.
+  bool cut = false;
 };
 
 // A key sequence that a terminal description names (terminfo's kcuu1, kf1...), with the key it
@@ -76,7 +79,8 @@ class KeyDecoder {
 
   bool utf8_;
   std::vector<Sequence> terminal_sequences_;
-  std::string pending_;  // bytes that need more before they can be decided
+  std::string pending_;    // bytes that need more before they can be decided
+  bool skipping_ = false;  // within a run of sequence bytes cut as too long
   std::deque<int> keys_;
   int quiet_ms_ = 0;  // time since the last byte, while bytes are pending
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/runtime/table/table_test_util.h"
 
@@ -24,7 +25,7 @@ std::string Text(Table& t, std::string_view name) {
 }
 
 TEST(TableTest, ReadsEveryFieldType) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteTable("TYPES.DBF",
                        {{"NAME", 'C', 10},
                         {"AMOUNT", 'N', 8, 2},
@@ -33,8 +34,9 @@ TEST(TableTest, ReadsEveryFieldType) {
                         {"PAID", 'L', 1},
                         {"NOTE", 'M', 10}},
                        {{false, {"Smith", "-12.50", "3.5", "20240131", "T", "first memo"}},
-                        {false, {"", "", "", "", "", ""}}});
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+                        {false, {"", "", "", "", "", ""}}},
+                       &memory);
+  Table t(IndexKind::kNtx, memory);
   Status s = t.Open("types", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(t.RecordCount(), 2u);
@@ -69,12 +71,12 @@ TEST(TableTest, ReadsEveryFieldType) {
 }
 
 TEST(TableTest, FieldNamesAndLookups) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::vector<FieldSpec> fields;
   for (int i = 1; i <= 60; ++i) fields.push_back({"f" + std::to_string(i), 'C', 2});
   fields.push_back({"F1", 'N', 3});  // a duplicate name: the first one wins
-  fixtures::WriteTable("MANY.DBF", fields, {});
-  Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
+  fixtures::WriteTable("MANY.DBF", fields, {}, &memory);
+  Table t(IndexKind::kNdx, memory);
   ASSERT_TRUE(t.Open("MANY", "   ").ok());
   EXPECT_EQ(t.FieldName(1), "F1");
   EXPECT_EQ(t.FieldName(60), "F60");
@@ -104,11 +106,11 @@ struct DeletedCase {
 class DeletedTest : public testing::TestWithParam<DeletedCase> {};
 
 TEST_P(DeletedTest, NaturalOrder) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::vector<Row> rows;
   for (bool d : GetParam().deleted) rows.push_back({d, {"x"}});
-  fixtures::WriteTable("DEL.DBF", {{"A", 'C', 1}}, rows);
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::WriteTable("DEL.DBF", {{"A", 'C', 1}}, rows, &memory);
+  Table t(IndexKind::kNtx, memory);
   t.SetDeletedHidden(GetParam().hidden);
   ASSERT_TRUE(t.Open("DEL", "").ok());
   Status s = Status::Ok();
@@ -126,15 +128,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeletedTest,
 // Only '*' marks a record deleted, whatever other flag byte a writer left; a 0x1A inside the
 // records is data, not the end of the table.
 TEST(TableTest, OnlyAsteriskDeletesAndEndMarkInDataIsData) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteTable("FLAG.DBF", {{"A", 'C', 1}},
-                       {{false, {"a"}}, {false, {"b"}}, {false, {"c"}}, {false, {"d"}}});
+                       {{false, {"a"}}, {false, {"b"}}, {false, {"c"}}, {false, {"d"}}}, &memory);
   // Header 65 bytes, records of 2 bytes.
-  fixtures::PatchBytes("FLAG.DBF", 65, std::string(1, '\0'));
-  fixtures::PatchBytes("FLAG.DBF", 67, "D");
-  fixtures::PatchBytes("FLAG.DBF", 69, "*\x1A");
-  fixtures::PatchBytes("FLAG.DBF", 72, "\x1A");
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::PatchBytes("FLAG.DBF", 65, std::string(1, '\0'), &memory);
+  fixtures::PatchBytes("FLAG.DBF", 67, "D", &memory);
+  fixtures::PatchBytes("FLAG.DBF", 69, "*\x1A", &memory);
+  fixtures::PatchBytes("FLAG.DBF", 72, "\x1A", &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("FLAG", "").ok());
   Status s = Status::Ok();
   EXPECT_EQ(table_test::Walk(t, 1, &s), (std::vector<std::string>{"a", "b", "\x1A"}));
@@ -142,11 +144,12 @@ TEST(TableTest, OnlyAsteriskDeletesAndEndMarkInDataIsData) {
 }
 
 TEST(TableTest, ManyRecordsCrossTheReadBuffer) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::vector<Row> rows;
   for (int i = 1; i <= 3000; ++i) rows.push_back({i % 5 == 0, {std::to_string(i)}});
-  fixtures::WriteTable("BIG.DBF", {{"N", 'N', 100}}, rows);  // 101-byte records, several chunks
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::WriteTable("BIG.DBF", {{"N", 'N', 100}}, rows,
+                       &memory);  // 101-byte records, several chunks
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("BIG", "").ok());
   Status s = Status::Ok();
   std::vector<std::string> got = table_test::Walk(t, 1, &s);
@@ -156,12 +159,12 @@ TEST(TableTest, ManyRecordsCrossTheReadBuffer) {
 }
 
 TEST(TableTest, LongCharacterFields) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::string long_text(300, 'a');
   long_text += "end";
   fixtures::WriteTable("LONG.DBF", {{"BIG", 'C', 600}, {"TAIL", 'C', 2}},
-                       {{false, {long_text, "zz"}}});
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+                       {{false, {long_text, "zz"}}}, &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("LONG", "").ok());
   EXPECT_EQ(t.fields()[0].length, 600);
   EXPECT_EQ(t.fields()[0].decimals, 0);
@@ -170,12 +173,13 @@ TEST(TableTest, LongCharacterFields) {
 }
 
 TEST(TableTest, CharacterDecimalsIgnoredWhenRecordLengthSaysSo) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("FALL.DBF", {{"A", 'C', 5}, {"B", 'C', 3}}, {{false, {"hello", "abc"}}});
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("FALL.DBF", {{"A", 'C', 5}, {"B", 'C', 3}}, {{false, {"hello", "abc"}}},
+                       &memory);
   // A non-zero decimal byte on a C field, with a record length that fits only without the
   // extension: the extension is dropped for the whole table.
-  fixtures::PatchBytes("FALL.DBF", 32 + 17, std::string(1, '\x02'));
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::PatchBytes("FALL.DBF", 32 + 17, std::string(1, '\x02'), &memory);
+  Table t(IndexKind::kNtx, memory);
   Status s = t.Open("FALL", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(t.fields()[0].length, 5);
@@ -184,15 +188,16 @@ TEST(TableTest, CharacterDecimalsIgnoredWhenRecordLengthSaysSo) {
 }
 
 TEST(TableTest, Memos) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::string multi = "line one\r\nline two\r\n\r\nline four";
   std::string huge;
   for (int i = 0; i < 300; ++i) huge += "memo text " + std::to_string(i) + "\r\n";
   ASSERT_GT(huge.size(), 2000u);
   fixtures::WriteTable(
       "MEMO.DBF", {{"ID", 'N', 2}, {"NOTE", 'M', 10}},
-      {{false, {"1", ""}}, {false, {"2", multi}}, {false, {"3", huge}}, {false, {"4", "short"}}});
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+      {{false, {"1", ""}}, {false, {"2", multi}}, {false, {"3", huge}}, {false, {"4", "short"}}},
+      &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("MEMO", "").ok());
   EXPECT_EQ(Text(t, "NOTE"), "");
   ASSERT_TRUE(t.Skip().ok());
@@ -204,25 +209,25 @@ TEST(TableTest, Memos) {
 }
 
 TEST(TableTest, MemoWithoutTerminatorEndsAtEndOfFile) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("OPEN.DBF", {{"NOTE", 'M', 10}}, {{false, {"abc"}}});
-  std::string dbt = fixtures::ReadBytes("OPEN.DBT").substr(0, 512) + "no end mark here";
-  fixtures::WriteBytes("OPEN.DBT", dbt);
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("OPEN.DBF", {{"NOTE", 'M', 10}}, {{false, {"abc"}}}, &memory);
+  std::string dbt = fixtures::ReadBytes("OPEN.DBT", &memory).substr(0, 512) + "no end mark here";
+  fixtures::WriteBytes("OPEN.DBT", dbt, &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("OPEN", "").ok());
   EXPECT_EQ(Text(t, "NOTE"), "no end mark here");
 }
 
 TEST(TableTest, MemoFieldFormsOfNoMemo) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteTable("FORMS.DBF", {{"NOTE", 'M', 10}},
-                       {{false, {"one"}}, {false, {""}}, {false, {""}}, {false, {""}}});
+                       {{false, {"one"}}, {false, {""}}, {false, {""}}, {false, {""}}}, &memory);
   // Record 2: leading zeros; 3: all NULs; 4: the value 0.
   auto field = [](uint64_t recno) { return 65 + (recno - 1) * 11 + 1; };
-  fixtures::PatchBytes("FORMS.DBF", field(2), "0000000001");
-  fixtures::PatchBytes("FORMS.DBF", field(3), std::string(10, '\0'));
-  fixtures::PatchBytes("FORMS.DBF", field(4), "         0");
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::PatchBytes("FORMS.DBF", field(2), "0000000001", &memory);
+  fixtures::PatchBytes("FORMS.DBF", field(3), std::string(10, '\0'), &memory);
+  fixtures::PatchBytes("FORMS.DBF", field(4), "         0", &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("FORMS", "").ok());
   Status s = Status::Ok();
   EXPECT_EQ(table_test::Walk(t, 1, &s), (std::vector<std::string>{"one", "one", "", ""}));
@@ -230,8 +235,8 @@ TEST(TableTest, MemoFieldFormsOfNoMemo) {
 }
 
 TEST(TableTest, DbaseFourMemoBlockHeader) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("IV.DBF", {{"NOTE", 'M', 10}}, {{false, {"x"}}, {false, {"y"}}});
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("IV.DBF", {{"NOTE", 'M', 10}}, {{false, {"x"}}, {false, {"y"}}}, &memory);
   std::string dbt(512, '\0');
   dbt.replace(0, 4, fixtures::U32(3));
   dbt.replace(20, 2, fixtures::U16(512));
@@ -241,9 +246,9 @@ TEST(TableTest, DbaseFourMemoBlockHeader) {
   std::string block2 =
       "\xFF\xFF\x08" + std::string(1, '\0') + fixtures::U32(8 + 40) + "cut\x1A" + "rest";
   block2.resize(512, '\0');
-  fixtures::WriteBytes("IV.DBT", dbt + block1 + block2);
-  fixtures::PatchBytes("IV.DBF", 0, "\x8B");
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::WriteBytes("IV.DBT", dbt + block1 + block2, &memory);
+  fixtures::PatchBytes("IV.DBF", 0, "\x8B", &memory);
+  Table t(IndexKind::kNtx, memory);
   Status s = t.Open("IV", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(Text(t, "NOTE"), "hello world");
@@ -252,10 +257,10 @@ TEST(TableTest, DbaseFourMemoBlockHeader) {
 }
 
 TEST(TableTest, ReopenClosesTheFirstTable) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("ONE.DBF", {{"A", 'C', 3}}, {{false, {"one"}}});
-  fixtures::WriteTable("two.dbf", {{"B", 'C', 3}}, {{false, {"two"}}, {false, {"2"}}});
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("ONE.DBF", {{"A", 'C', 3}}, {{false, {"one"}}}, &memory);
+  fixtures::WriteTable("two.dbf", {{"B", 'C', 3}}, {{false, {"two"}}, {false, {"2"}}}, &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("ONE", "").ok());
   ASSERT_TRUE(t.Open("TWO", "").ok());  // found without regard to case
   EXPECT_EQ(t.FieldName(1), "B");
@@ -263,7 +268,17 @@ TEST(TableTest, ReopenClosesTheFirstTable) {
   EXPECT_EQ(Text(t, "B"), "two");
   // A failed open leaves no table open.
   EXPECT_TRUE(t.Open("THREE", "").IsOpenError());
-  // A name with a '/' names no file of the current directory, even when the path exists.
+  EXPECT_FALSE(t.IsOpen());
+  EXPECT_TRUE(t.Eof());
+}
+
+// On the real directory: a name with a '/' names no file of the current directory, even when
+// the path exists.
+TEST(TableTest, ANameWithASlashNamesNoFileEvenWhenThePathExists) {
+  fixtures::ScratchDir dir;
+  fixtures::WriteTable("ONE.DBF", {{"A", 'C', 3}}, {{false, {"one"}}});
+  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  ASSERT_TRUE(t.Open("ONE", "").ok());
   std::string elsewhere = dir.path() + "/ONE";
   Status s = t.Open(elsewhere, "");
   EXPECT_TRUE(s.IsOpenError());

@@ -99,17 +99,17 @@ std::pair<std::string, std::string> FirstRecord(Table& t, const std::string& nam
 
 // Four files that differ only in case: whichever table a name opens, its memos are its own.
 TEST(MemoPairingTest, TablesThatDifferOnlyInCaseEachPrintWithTheirOwnMemos) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteTable("Cust.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}},
-                       {{false, {"Cust", "memo of Cust"}}});
+                       {{false, {"Cust", "memo of Cust"}}}, &memory);
   fixtures::WriteTable("CUST.dbf", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}},
-                       {{false, {"CUST", "memo of CUST, a longer one"}}});
+                       {{false, {"CUST", "memo of CUST, a longer one"}}}, &memory);
   fixtures::DialectTable fox =
       fixtures::FoxPro2Table({{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, {{false, {"Prod", "fox"}}});
-  fixtures::WriteDialectTable("Prod.DBF", fox);
+  fixtures::WriteDialectTable("Prod.DBF", fox, &memory);
   fox.rows = {{false, {"PROD", "FOX, another"}}};
-  fixtures::WriteDialectTable("PROD.dbf", fox);
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::WriteDialectTable("PROD.dbf", fox, &memory);
+  Table t(IndexKind::kNtx, memory);
   for (const char* typed :
        {"Cust.DBF", "CUST.dbf", "cust", "CUST", "Prod.DBF", "PROD.dbf", "prod"}) {
     const auto [name, memo] = FirstRecord(t, typed);

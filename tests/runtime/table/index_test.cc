@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/runtime/table/table_test_util.h"
@@ -39,24 +40,25 @@ std::vector<std::pair<std::string, uint32_t>> ScrambledKeys(int n, std::vector<u
 
 fixtures::IndexLayout WriteIndex(IndexKind kind, const std::string& name,
                                  const std::vector<std::pair<std::string, uint32_t>>& keys,
-                                 int per_page) {
-  return kind == IndexKind::kNtx ? fixtures::WriteNtx(name, "STR(ID)", 7, keys, per_page)
-                                 : fixtures::WriteNdx(name, "STR(ID)", 7, keys, per_page);
+                                 int per_page, files::MemoryFileSystem& memory) {
+  return kind == IndexKind::kNtx
+             ? fixtures::WriteNtx(name, "STR(ID)", 7, keys, per_page, &memory)
+             : fixtures::WriteNdx(name, "STR(ID)", 7, keys, per_page, 0, &memory);
 }
 
 TEST_P(IndexOrderTest, WalksInKeyOrderPassingOverDeleted) {
   const IndexCase& c = GetParam();
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::vector<fixtures::Row> rows;
   for (int r = 1; r <= c.records; ++r) rows.push_back({r % 10 == 3, {std::to_string(r)}});
-  fixtures::WriteTable("DATA.DBF", {{"ID", 'N', 6}}, rows);
+  fixtures::WriteTable("DATA.DBF", {{"ID", 'N', 6}}, rows, &memory);
   std::vector<uint32_t> order;
   auto keys = ScrambledKeys(c.records, &order);
   std::string index = c.kind == IndexKind::kNtx ? "DATA.NTX" : "DATA.NDX";
-  fixtures::IndexLayout layout = WriteIndex(c.kind, index, keys, c.per_page);
+  fixtures::IndexLayout layout = WriteIndex(c.kind, index, keys, c.per_page, memory);
   EXPECT_GE(layout.levels, c.min_levels);
 
-  Table t(c.kind, fixtures::CurrentDirectory());
+  Table t(c.kind, memory);
   Status s = t.Open("DATA", "data ");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(t.IndexKey(), "STR(ID)");
@@ -82,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IndexTest, EmptyIndexes) {
   for (IndexKind kind : {IndexKind::kNtx, IndexKind::kNdx}) {
-    fixtures::ScratchDir dir;
-    fixtures::WriteTable("E.DBF", {{"ID", 'N', 6}}, {{false, {"1"}}});
-    WriteIndex(kind, kind == IndexKind::kNtx ? "E.NTX" : "E.NDX", {}, 0);
-    Table t(kind, fixtures::CurrentDirectory());
+    files::MemoryFileSystem memory;
+    fixtures::WriteTable("E.DBF", {{"ID", 'N', 6}}, {{false, {"1"}}}, &memory);
+    WriteIndex(kind, kind == IndexKind::kNtx ? "E.NTX" : "E.NDX", {}, 0, memory);
+    Table t(kind, memory);
     Status s = t.Open("E", "E");
     ASSERT_TRUE(s.ok()) << s.what();
     EXPECT_TRUE(t.Eof());
@@ -94,29 +96,29 @@ TEST(IndexTest, EmptyIndexes) {
 }
 
 TEST(IndexTest, AllIndexedRecordsDeleted) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("D.DBF", {{"A", 'C', 1}}, {{true, {"a"}}, {true, {"b"}}});
-  fixtures::WriteNdx("D.NDX", "A", 1, {{"a", 1}, {"b", 2}});
-  Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("D.DBF", {{"A", 'C', 1}}, {{true, {"a"}}, {true, {"b"}}}, &memory);
+  fixtures::WriteNdx("D.NDX", "A", 1, {{"a", 1}, {"b", 2}}, 0, 0, &memory);
+  Table t(IndexKind::kNdx, memory);
   ASSERT_TRUE(t.Open("D", "D").ok());
   EXPECT_TRUE(t.Eof());
 }
 
 TEST(IndexTest, NtxExpressionKeptAsStored) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("X.DBF", {{"NAME", 'C', 2}, {"WHEN", 'D', 8}}, {{false, {"a"}}});
-  fixtures::WriteNtx("X.NTX", "upper(name)+dtos(when)   ", 10, {{"a", 1}});
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("X.DBF", {{"NAME", 'C', 2}, {"WHEN", 'D', 8}}, {{false, {"a"}}}, &memory);
+  fixtures::WriteNtx("X.NTX", "upper(name)+dtos(when)   ", 10, {{"a", 1}}, 0, &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("X", "X.NTX").ok());
   EXPECT_EQ(t.IndexKey(), "upper(name)+dtos(when)");
   EXPECT_FALSE(t.Eof());
 }
 
 TEST(IndexTest, IndexOfTheOtherKindIsNotLookedFor) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("Y.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
-  fixtures::WriteNdx("Y.NDX", "A", 1, {{"a", 1}});
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("Y.DBF", {{"A", 'C', 1}}, {{false, {"a"}}}, &memory);
+  fixtures::WriteNdx("Y.NDX", "A", 1, {{"a", 1}}, 0, 0, &memory);
+  Table t(IndexKind::kNtx, memory);
   Status s = t.Open("Y", "Y");
   EXPECT_TRUE(s.IsOpenError());
   EXPECT_EQ(s.file(), "Y.NTX");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
@@ -62,10 +63,10 @@ const std::vector<DialectRow> kFoxRows = {{false,
 
 TEST(DialectTest, FoxProMemosAtEveryBlockSize) {
   for (int block_size : {64, 512, 1, 0}) {
-    fixtures::ScratchDir dir;
-    fixtures::WriteDialectTable("FOX.DBF",
-                                fixtures::FoxPro2Table(kFoxFields, kFoxRows, block_size));
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    files::MemoryFileSystem memory;
+    fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows, block_size),
+                                &memory);
+    Table t(IndexKind::kNtx, memory);
     ASSERT_TRUE(t.Open("FOX", "").ok()) << block_size;
     // The general field is not listed; the numbers count only the listed fields.
     EXPECT_EQ(Fields(t), (std::vector<std::string>{"NAME:C:8:0", "AMOUNT:N:7:2", "NOTE:M:10:0"}));
@@ -91,11 +92,11 @@ std::vector<DialectRow> VisualRows() {
 
 TEST(DialectTest, VisualFoxProTypesAndHiddenFields) {
   for (uint8_t version : {0x30, 0x31, 0x32}) {
-    fixtures::ScratchDir dir;
+    files::MemoryFileSystem memory;
     fixtures::DialectTable table = fixtures::VisualFoxProTable(kVisualFields, VisualRows());
     table.version = version;
-    fixtures::WriteDialectTable("VFP.DBF", table);
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    fixtures::WriteDialectTable("VFP.DBF", table, &memory);
+    Table t(IndexKind::kNtx, memory);
     ASSERT_TRUE(t.Open("vfp", "").ok()) << int{version};
     // The picture and _NullFlags are never listed; a letter no dialect defines reads as C.
     EXPECT_EQ(Fields(t),
@@ -119,13 +120,15 @@ TEST(DialectTest, VisualFoxProTypesAndHiddenFields) {
 }
 
 TEST(DialectTest, DbaseFourMemosAreReadByTheirLength) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteDialectTable(
-      "D4.DBF", fixtures::Dbase4Table({{"NAME", 'C', 4}, {"NOTE", 'M', 10}, {"BIN", 'B', 10}},
-                                      {{false, {"a", std::string(600, 'm') + "\r\ntail", "\x01"}},
-                                       {false, {"b", "", ""}},
-                                       {false, {"c", "short", ""}}}));
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+      "D4.DBF",
+      fixtures::Dbase4Table({{"NAME", 'C', 4}, {"NOTE", 'M', 10}, {"BIN", 'B', 10}},
+                            {{false, {"a", std::string(600, 'm') + "\r\ntail", "\x01"}},
+                             {false, {"b", "", ""}},
+                             {false, {"c", "short", ""}}}),
+      &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("D4", "").ok());
   // dBASE IV's binary memo is not listed.
   EXPECT_EQ(Fields(t), (std::vector<std::string>{"NAME:C:4:0", "NOTE:M:10:0"}));
@@ -136,19 +139,20 @@ TEST(DialectTest, DbaseFourMemosAreReadByTheirLength) {
 
 // The memo file's own header decides when it disagrees with the table's version byte.
 TEST(DialectTest, TheMemoFilesHeaderDecidesItsKind) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows));
+  files::MemoryFileSystem memory;
+  fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows), &memory);
   // A dBASE III version byte, and the .FPT under the name such a table's memo file has.
-  fixtures::PatchBytes("FOX.DBF", 0, "\x83");
-  std::rename("FOX.FPT", "FOX.DBT");
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::PatchBytes("FOX.DBF", 0, "\x83", &memory);
+  memory.Put("FOX.DBT", fixtures::ReadBytes("FOX.FPT", &memory));
+  memory.Remove("FOX.FPT");
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("FOX", "").ok());
   EXPECT_EQ(Records(t)[0], "1|first   |  -1.50|memo\x1Aone");
 
   // An .FPT whose header is neither an .FPT's nor a .DBT's.
-  fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows));
-  fixtures::PatchBytes("FOX.FPT", 4, "\x7F");
-  fixtures::PatchBytes("FOX.FPT", 16, "\x07");
+  fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows), &memory);
+  fixtures::PatchBytes("FOX.FPT", 4, "\x7F", &memory);
+  fixtures::PatchBytes("FOX.FPT", 16, "\x07", &memory);
   Status s = t.Open("FOX", "");
   EXPECT_TRUE(s.IsCorruption()) << s.what();
   EXPECT_EQ(s.file(), "FOX.FPT");
@@ -157,7 +161,7 @@ TEST(DialectTest, TheMemoFilesHeaderDecidesItsKind) {
 struct FptDamage {
   const char* label;
   // Damages FOX.DBF / FOX.FPT, given where the memos went (the first one is record 1's NOTE).
-  void (*damage)(const fixtures::DialectLayout& layout);
+  void (*damage)(const fixtures::DialectLayout& layout, files::MemoryFileSystem& memory);
   Status::Code code;  // kOk: the walk goes on, the first memo empty, the damage noted
   table::DamageKind kind = table::DamageKind::kMemoOutside;
   std::vector<uint32_t> records = {1};  // whose memos are passed over; none: nothing noted
@@ -165,45 +169,55 @@ struct FptDamage {
 };
 
 // Points record 1's NOTE at `block`.
-void PointFirstMemoAt(const fixtures::DialectLayout& layout, uint64_t block) {
+void PointFirstMemoAt(const fixtures::DialectLayout& layout, uint64_t block,
+                      files::MemoryFileSystem& memory) {
   char pointer[16];
   std::snprintf(pointer, sizeof pointer, "%10llu", static_cast<unsigned long long>(block));
-  fixtures::PatchBytes("FOX.DBF", layout.memos[0].pointer_offset, pointer);
+  fixtures::PatchBytes("FOX.DBF", layout.memos[0].pointer_offset, pointer, &memory);
 }
 
 TEST(DialectTest, DamagedFptMemosArePassedOverAndADamagedHeaderStops) {
   using table::DamageKind;
   const FptDamage cases[] = {
-      {"BlockInsideTheHeader", [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, 2); },
+      {"BlockInsideTheHeader",
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         PointFirstMemoAt(l, 2, memory);
+       },
        Status::Code::kOk, DamageKind::kMemoInHeader},
-      {"BlockBeyondTheFile", [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, 999999); },
+      {"BlockBeyondTheFile",
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         PointFirstMemoAt(l, 999999, memory);
+       },
        Status::Code::kOk},
       {"BlockHeaderCutOff",
-       [](const fixtures::DialectLayout& l) {
-         fixtures::TruncateFile("FOX.FPT", l.memos[0].block_offset + 5);
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         fixtures::TruncateFile("FOX.FPT", l.memos[0].block_offset + 5, &memory);
        },
        Status::Code::kOk,
        DamageKind::kMemoOutside,
        {1, 4}},  // the later memo goes too
       {"LengthBeyondTheFile",
-       [](const fixtures::DialectLayout& l) {
-         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset + 4, "\x7F\xFF\xFF\xF0");
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset + 4, "\x7F\xFF\xFF\xF0", &memory);
        },
        Status::Code::kOk, DamageKind::kMemoLength},
       // A pointer into the middle of the last memo's text: its "type word" is text.
       {"BlockInsideAnotherMemosText",
-       [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, l.memos.back().block + 3); },
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         PointFirstMemoAt(l, l.memos.back().block + 3, memory);
+       },
        Status::Code::kOk, DamageKind::kMemoNotAMemo},
       {"TypeWordNeitherPictureNorText",
-       [](const fixtures::DialectLayout& l) {
-         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset, std::string("\0\0\0\3", 4));
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset, std::string("\0\0\0\3", 4),
+                              &memory);
        },
        Status::Code::kOk, DamageKind::kMemoNotAMemo},
       // A picture is a memo: its bytes are the text.
       {"TypeWordPicture",
-       [](const fixtures::DialectLayout& l) {
-         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset, std::string(4, '\0'));
-         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset + 8, "MEMO");
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset, std::string(4, '\0'), &memory);
+         fixtures::PatchBytes("FOX.FPT", l.memos[0].block_offset + 8, "MEMO", &memory);
        },
        Status::Code::kOk,
        DamageKind::kMemoOutside,
@@ -211,20 +225,24 @@ TEST(DialectTest, DamagedFptMemosArePassedOverAndADamagedHeaderStops) {
        "MEMO\x1Aone"},
       // An object (record 1's general field) prints nothing, and is no damage.
       {"TypeWordObject",
-       [](const fixtures::DialectLayout& l) { PointFirstMemoAt(l, l.memos[1].block); },
+       [](const fixtures::DialectLayout& l, files::MemoryFileSystem& memory) {
+         PointFirstMemoAt(l, l.memos[1].block, memory);
+       },
        Status::Code::kOk,
        DamageKind::kMemoOutside,
        {}},
       {"HeaderCutShort",
-       [](const fixtures::DialectLayout&) { fixtures::TruncateFile("FOX.FPT", 300); },
+       [](const fixtures::DialectLayout&, files::MemoryFileSystem& memory) {
+         fixtures::TruncateFile("FOX.FPT", 300, &memory);
+       },
        Status::Code::kCorruption},
   };
   for (const FptDamage& c : cases) {
-    fixtures::ScratchDir dir;
-    const fixtures::DialectLayout layout =
-        fixtures::WriteDialectTable("FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows));
-    c.damage(layout);
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    files::MemoryFileSystem memory;
+    const fixtures::DialectLayout layout = fixtures::WriteDialectTable(
+        "FOX.DBF", fixtures::FoxPro2Table(kFoxFields, kFoxRows), &memory);
+    c.damage(layout, memory);
+    Table t(IndexKind::kNtx, memory);
     Status s = t.Open("FOX", "");
     if (c.code != Status::Code::kOk) {
       EXPECT_EQ(s.code(), c.code) << c.label;
@@ -252,19 +270,21 @@ TEST(DialectTest, DamagedFptMemosArePassedOverAndADamagedHeaderStops) {
 // Indexes hold record numbers: they order these tables as any other.
 TEST(DialectTest, IndexesOrderVisualFoxProTables) {
   for (IndexKind kind : {IndexKind::kNtx, IndexKind::kNdx}) {
-    fixtures::ScratchDir dir;
+    files::MemoryFileSystem memory;
     fixtures::WriteDialectTable(
-        "VFP.DBF", fixtures::VisualFoxProTable(
-                       {{"NAME", 'C', 4}, {"NOTE", 'M', 4}},
-                       {{false, {"b", "memo b"}}, {false, {"c", ""}}, {false, {"a", "memo a"}}}));
+        "VFP.DBF",
+        fixtures::VisualFoxProTable(
+            {{"NAME", 'C', 4}, {"NOTE", 'M', 4}},
+            {{false, {"b", "memo b"}}, {false, {"c", ""}}, {false, {"a", "memo a"}}}),
+        &memory);
     const std::vector<std::pair<std::string, uint32_t>> keys = {
         {"a   ", 3}, {"b   ", 1}, {"c   ", 2}};
     if (kind == IndexKind::kNtx) {
-      fixtures::WriteNtx("VFP.NTX", "NAME", 4, keys);
+      fixtures::WriteNtx("VFP.NTX", "NAME", 4, keys, 0, &memory);
     } else {
-      fixtures::WriteNdx("VFP.NDX", "NAME", 4, keys);
+      fixtures::WriteNdx("VFP.NDX", "NAME", 4, keys, 0, 0, &memory);
     }
-    Table t(kind, fixtures::CurrentDirectory());
+    Table t(kind, memory);
     ASSERT_TRUE(t.Open("VFP", "VFP").ok());
     EXPECT_EQ(Records(t), (std::vector<std::string>{"3|a   |memo a", "1|b   |memo b", "2|c   |"}));
   }
@@ -273,7 +293,7 @@ TEST(DialectTest, IndexesOrderVisualFoxProTables) {
 // A table as a FoxPro-era writer left it, byte by byte: its field descriptors end with a line
 // feed where dBASE puts a carriage return, and the header length counts that byte.
 TEST(DialectTest, DescriptorsEndedByALineFeed) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   auto descriptor = [](std::string name, char type, int offset, int length) {
     name.resize(11, '\0');
     return name + type + fixtures::U32(static_cast<uint32_t>(offset)) + static_cast<char>(length) +
@@ -284,8 +304,8 @@ TEST(DialectTest, DescriptorsEndedByALineFeed) {
                           descriptor("NAME", 'C', 1, 8) + descriptor("QTY", 'N', 9, 5) + "\x0A" +
                           " Alpha      12" + " Beta       -3" + "\x1A";
   ASSERT_EQ(dbf.size(), 97u + 2 * 14 + 1);
-  fixtures::WriteBytes("LF.DBF", dbf);
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::WriteBytes("LF.DBF", dbf, &memory);
+  Table t(IndexKind::kNtx, memory);
   Status s = t.Open("LF", "");
   ASSERT_TRUE(s.ok()) << s.what();
   EXPECT_EQ(Fields(t), (std::vector<std::string>{"NAME:C:8:0", "QTY:N:5:0"}));
@@ -294,12 +314,12 @@ TEST(DialectTest, DescriptorsEndedByALineFeed) {
 }
 
 TEST(DialectTest, LayoutsTheProgramDoesNotReadAreUnsupported) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteDbase7Table("SEVEN.DBF", {{"NAME", 'C', 5}}, {{false, {"x"}}});
+  files::MemoryFileSystem memory;
+  fixtures::WriteDbase7Table("SEVEN.DBF", {{"NAME", 'C', 5}}, {{false, {"x"}}}, &memory);
   fixtures::DialectTable locked = fixtures::Dbase4Table({{"NAME", 'C', 5}}, {{false, {"x"}}});
   locked.encrypted = 1;
-  fixtures::WriteDialectTable("LOCKED.DBF", locked);
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  fixtures::WriteDialectTable("LOCKED.DBF", locked, &memory);
+  Table t(IndexKind::kNtx, memory);
   const std::pair<const char*, const char*> cases[] = {{"SEVEN", "dBASE 7"},
                                                        {"LOCKED", "encrypted"}};
   for (const auto& [name, words] : cases) {

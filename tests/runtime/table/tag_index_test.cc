@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/key_order.h"
 #include "runtime/table/table.h"
 #include "tests/fixtures/fixtures.h"
@@ -50,14 +51,14 @@ Record RecordAt(int r) {
   std::snprintf(date, sizeof date, "%04d%02d%02d", 1890 + (r * 7) % 150, 1 + r % 12, 1 + r % 27);
   return {name, amount, date};
 }
-void WriteData() {
+void WriteData(files::MemoryFileSystem& memory) {
   std::vector<fixtures::Row> rows;
   for (int r = 1; r <= kRecords; ++r) {
     Record rec = RecordAt(r);
     rows.push_back({r % 11 == 0, {rec.name, rec.amount, rec.date}});
   }
   fixtures::WriteTable("DATA.DBF", {{"NAME", 'C', 8}, {"AMOUNT", 'N', 8, 2}, {"WHEN", 'D', 8}},
-                       rows);
+                       rows, &memory);
 }
 
 struct WalkCase {
@@ -134,17 +135,17 @@ TagSpec OtherTag() {
   return tag;
 }
 
-int WriteIndex(const WalkCase& c) {
+int WriteIndex(const WalkCase& c, files::MemoryFileSystem& memory) {
   const TagSpec tag = SpecOf(c);
   switch (c.layout) {
     case Layout::kStandardIdx:
-      return fixtures::WriteStandardIdx(FileOf(c.layout), tag).levels;
+      return fixtures::WriteStandardIdx(FileOf(c.layout), tag, &memory).levels;
     case Layout::kCompactIdx:
-      return fixtures::WriteCompactIdx(FileOf(c.layout), tag).levels;
+      return fixtures::WriteCompactIdx(FileOf(c.layout), tag, &memory).levels;
     case Layout::kCdx:
-      return fixtures::WriteCdx(FileOf(c.layout), {OtherTag(), tag})[1].levels;
+      return fixtures::WriteCdx(FileOf(c.layout), {OtherTag(), tag}, &memory)[1].levels;
     case Layout::kMdx:
-      return fixtures::WriteMdx(FileOf(c.layout), {OtherTag(), tag})[1].levels;
+      return fixtures::WriteMdx(FileOf(c.layout), {OtherTag(), tag}, &memory)[1].levels;
   }
   return 0;
 }
@@ -153,11 +154,11 @@ class TagWalkTest : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(TagWalkTest, WalksInTheTagsOrder) {
   const WalkCase& c = GetParam();
-  fixtures::ScratchDir dir;
-  WriteData();
-  EXPECT_GE(WriteIndex(c), c.min_levels);
+  files::MemoryFileSystem memory;
+  WriteData(memory);
+  EXPECT_GE(WriteIndex(c, memory), c.min_levels);
   for (bool shown : {false, true}) {
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    Table t(IndexKind::kNtx, memory);
     t.SetDeletedHidden(!shown);
     // The tag is named in another case; a one-index file takes no name.
     Status s = t.Open("DATA", FileOf(c.layout), "bykey");
@@ -196,17 +197,17 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TagWalkTest, testing::ValuesIn(WalkCases()),
                          [](const auto& info) { return info.param.label; });
 
 TEST(TagIndexTest, EmptyTreesGiveNoRecords) {
-  fixtures::ScratchDir dir;
-  WriteData();
+  files::MemoryFileSystem memory;
+  WriteData(memory);
   TagSpec empty;
   empty.name = "NONE";
   empty.expression = "NAME";
-  fixtures::WriteStandardIdx("S.IDX", empty);
-  fixtures::WriteCompactIdx("C.IDX", empty);
-  fixtures::WriteCdx("E.CDX", {empty});
-  fixtures::WriteMdx("E.MDX", {empty});
+  fixtures::WriteStandardIdx("S.IDX", empty, &memory);
+  fixtures::WriteCompactIdx("C.IDX", empty, &memory);
+  fixtures::WriteCdx("E.CDX", {empty}, &memory);
+  fixtures::WriteMdx("E.MDX", {empty}, &memory);
   for (const char* index : {"S.IDX", "C.IDX", "E.CDX", "E.MDX"}) {
-    Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
+    Table t(IndexKind::kNdx, memory);
     Status s = t.Open("DATA", index);
     ASSERT_TRUE(s.ok()) << index << ": " << s.what();
     EXPECT_TRUE(t.Eof()) << index;
@@ -216,8 +217,8 @@ TEST(TagIndexTest, EmptyTreesGiveNoRecords) {
 // A compact leaf cuts the fill off the end of its keys: blanks after text, zero bytes after
 // numbers; the index does not say which, and either must read as in order.
 TEST(TagIndexTest, CutFillIsBlankOrZero) {
-  fixtures::ScratchDir dir;
-  WriteData();
+  files::MemoryFileSystem memory;
+  WriteData(memory);
   TagSpec numbers;
   numbers.expression = "AMOUNT";
   numbers.type = 'N';
@@ -227,11 +228,11 @@ TEST(TagIndexTest, CutFillIsBlankOrZero) {
   text.expression = "NAME";
   text.key_length = 4;
   text.keys = {{"AB", 1}, {"AB\x01", 2}, {"A", 3}};
-  fixtures::WriteCompactIdx("N.IDX", numbers);
-  fixtures::WriteCompactIdx("C.IDX", text);
+  fixtures::WriteCompactIdx("N.IDX", numbers, &memory);
+  fixtures::WriteCompactIdx("C.IDX", text, &memory);
   for (const auto& [index, order] : {std::pair{"N.IDX", std::vector<uint32_t>{3, 1, 2}},
                                      std::pair{"C.IDX", std::vector<uint32_t>{3, 2, 1}}}) {
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    Table t(IndexKind::kNtx, memory);
     Status s = t.Open("DATA", index);
     ASSERT_TRUE(s.ok()) << index << ": " << s.what();
     EXPECT_EQ(table_test::WalkNumbers(t, &s), order) << index;
@@ -239,8 +240,8 @@ TEST(TagIndexTest, CutFillIsBlankOrZero) {
 }
 
 TEST(TagIndexTest, ListsTheTagsOfEachKind) {
-  fixtures::ScratchDir dir;
-  WriteData();
+  files::MemoryFileSystem memory;
+  WriteData(memory);
   TagSpec a = OtherTag();
   TagSpec b;
   b.name = "amounts";
@@ -250,10 +251,10 @@ TEST(TagIndexTest, ListsTheTagsOfEachKind) {
   b.descending = true;
   b.unique = true;
   b.keys = {{"1.5", 2}};
-  fixtures::WriteCdx("DATA.CDX", {a, b});
-  fixtures::WriteMdx("DATA.MDX", {a, b});
-  fixtures::WriteCompactIdx("ONE.IDX", b);
-  fixtures::WriteNtx("DATA.NTX", "NAME", 8, {{"K001", 1}});
+  fixtures::WriteCdx("DATA.CDX", {a, b}, &memory);
+  fixtures::WriteMdx("DATA.MDX", {a, b}, &memory);
+  fixtures::WriteCompactIdx("ONE.IDX", b, &memory);
+  fixtures::WriteNtx("DATA.NTX", "NAME", 8, {{"K001", 1}}, 0, &memory);
   struct Want {
     const char* index;
     std::vector<std::string> names;  // in the file's order
@@ -262,7 +263,7 @@ TEST(TagIndexTest, ListsTheTagsOfEachKind) {
                         {"DATA.MDX", {"OTHER", "AMOUNTS"}},  // the tag table, in slot order
                         {"ONE.IDX", {""}},
                         {"DATA", {""}}};  // the program's own kind first
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  Table t(IndexKind::kNtx, memory);
   for (const Want& want : wants) {
     std::vector<table::IndexTag> tags;
     Status s = t.IndexTags(want.index, &tags);
@@ -282,17 +283,17 @@ TEST(TagIndexTest, ListsTheTagsOfEachKind) {
 }
 
 TEST(TagIndexTest, ChoosingATag) {
-  fixtures::ScratchDir dir;
-  WriteData();
+  files::MemoryFileSystem memory;
+  WriteData(memory);
   TagSpec a = OtherTag();
   TagSpec b = OtherTag();
   b.name = "SECOND";
   b.expression = "NAME";
   b.keys = {{"K", 2}, {"L", 3}};
-  fixtures::WriteCdx("TWO.CDX", {a, b});
-  fixtures::WriteMdx("TWO.MDX", {a, b});
-  fixtures::WriteCdx("ONE.CDX", {b});
-  fixtures::WriteMdx("ONE.MDX", {b});
+  fixtures::WriteCdx("TWO.CDX", {a, b}, &memory);
+  fixtures::WriteMdx("TWO.MDX", {a, b}, &memory);
+  fixtures::WriteCdx("ONE.CDX", {b}, &memory);
+  fixtures::WriteMdx("ONE.MDX", {b}, &memory);
   struct Choice {
     const char* index;
     const char* tag;
@@ -307,7 +308,7 @@ TEST(TagIndexTest, ChoosingATag) {
       {"ONE.CDX", "OTHER", "", "OTHER"},
   };
   for (const Choice& c : choices) {
-    Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
+    Table t(IndexKind::kNdx, memory);
     Status s = t.Open("DATA", c.index, c.tag);
     const std::string label = std::string(c.index) + " tag '" + c.tag + "'";
     if (*c.key != '\0') {
@@ -345,8 +346,8 @@ TEST(TagIndexTest, FindsTheIndexFileByName) {
       {{"D.NDX"}, IndexKind::kNtx, "D", "", "D.NTX"},
   };
   for (const Lookup& l : lookups) {
-    fixtures::ScratchDir dir;
-    WriteData();
+    files::MemoryFileSystem memory;
+    WriteData(memory);
     for (const std::string& file : l.files) {
       // Each file's key is its own name, quoted so that it names no field.
       const std::string key = "'" + file + "'";
@@ -357,13 +358,13 @@ TEST(TagIndexTest, FindsTheIndexFileByName) {
       std::string upper = file;
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       const std::string extension = upper.substr(upper.size() - 3);
-      if (extension == "NTX") fixtures::WriteNtx(file, key, 8, {{"A", 1}});
-      if (extension == "NDX") fixtures::WriteNdx(file, key, 8, {{"A", 1}});
-      if (extension == "IDX") fixtures::WriteCompactIdx(file, tag);
-      if (extension == "CDX") fixtures::WriteCdx(file, {tag});
-      if (extension == "MDX") fixtures::WriteMdx(file, {tag});
+      if (extension == "NTX") fixtures::WriteNtx(file, key, 8, {{"A", 1}}, 0, &memory);
+      if (extension == "NDX") fixtures::WriteNdx(file, key, 8, {{"A", 1}}, 0, 0, &memory);
+      if (extension == "IDX") fixtures::WriteCompactIdx(file, tag, &memory);
+      if (extension == "CDX") fixtures::WriteCdx(file, {tag}, &memory);
+      if (extension == "MDX") fixtures::WriteMdx(file, {tag}, &memory);
     }
-    Table t(l.program, fixtures::CurrentDirectory());
+    Table t(l.program, memory);
     Status s = t.Open("DATA", l.typed);
     const std::string label = std::string("'") + l.typed + "' among " + l.files.front() + "...";
     if (*l.opened != '\0') {

@@ -4,12 +4,12 @@
 // crash, a hang or invented data.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
@@ -46,10 +46,11 @@ struct Files {
   fixtures::TagLayout compact;
   fixtures::TagLayout cdx;  // of tag NAME
   fixtures::TagLayout cdx_directory;
-  fixtures::TagLayout mdx;  // of tag NAME
+  fixtures::TagLayout mdx;      // of tag NAME
+  files::MemoryFileSystem dir;  // the directory they are in
 };
 
-Files WriteAll() {
+void WriteAll(Files& f) {
   std::vector<fixtures::Row> rows;
   std::vector<std::pair<std::string, uint32_t>> keys;
   for (int r = 1; r <= kRecords; ++r) {
@@ -58,10 +59,9 @@ Files WriteAll() {
     rows.push_back({false, {name, std::string("memo of ") + name}});
     keys.push_back({name, static_cast<uint32_t>(r)});
   }
-  fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows);
-  Files f;
-  f.ntx = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2);
-  f.ndx = fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2);
+  fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows, &f.dir);
+  f.ntx = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2, &f.dir);
+  f.ndx = fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2, 0, &f.dir);
   fixtures::TagSpec tag;
   tag.name = "NAME";
   tag.expression = "NAME";
@@ -71,15 +71,14 @@ Files WriteAll() {
   fixtures::TagSpec other = tag;
   other.name = "OTHER";
   other.keys.resize(3);
-  f.idx = fixtures::WriteStandardIdx("TS.IDX", tag);
-  f.compact = fixtures::WriteCompactIdx("TC.IDX", tag);
-  f.cdx = fixtures::WriteCdx("TF.CDX", {other, tag}, nullptr, &f.cdx_directory)[1];
-  f.mdx = fixtures::WriteMdx("TD.MDX", {tag, other})[0];
-  return f;
+  f.idx = fixtures::WriteStandardIdx("TS.IDX", tag, &f.dir);
+  f.compact = fixtures::WriteCompactIdx("TC.IDX", tag, &f.dir);
+  f.cdx = fixtures::WriteCdx("TF.CDX", {other, tag}, &f.dir, &f.cdx_directory)[1];
+  f.mdx = fixtures::WriteMdx("TD.MDX", {tag, other}, &f.dir)[0];
 }
 
-uint32_t U32At(const std::string& path, uint64_t at) {
-  std::string b = fixtures::ReadBytes(path).substr(at, 4);
+uint32_t U32At(const std::string& path, uint64_t at, const files::MemoryFileSystem& dir) {
+  std::string b = fixtures::ReadBytes(path, &dir).substr(at, 4);
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[i]);
   return v;
@@ -118,8 +117,7 @@ Outcome Clean(std::vector<uint32_t> empty_memos = {}) {
 
 struct DamageCase {
   DamageCase(std::string label, IndexKind kind, bool with_index,
-             std::function<Outcome(const Files&)> damage, std::string index = "T",
-             std::string tag = "")
+             std::function<Outcome(Files&)> damage, std::string index = "T", std::string tag = "")
       : label(std::move(label)),
         kind(kind),
         with_index(with_index),
@@ -129,9 +127,9 @@ struct DamageCase {
   std::string label;
   IndexKind kind;
   bool with_index;
-  std::function<Outcome(const Files&)> damage;  // damages the files, says what must happen
-  std::string index;                            // the index opened, with_index
-  std::string tag;                              // and its tag
+  std::function<Outcome(Files&)> damage;  // damages the files, says what must happen
+  std::string index;                      // the index opened, with_index
+  std::string tag;                        // and its tag
 };
 
 std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.label; }
@@ -140,10 +138,10 @@ class DamageTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamageTest, StopsOrPassesOverExactlyWhatIsDamaged) {
   const DamageCase& c = GetParam();
-  fixtures::ScratchDir dir;
-  Files files = WriteAll();
+  Files files;
+  WriteAll(files);
   const Outcome want = c.damage(files);
-  Table t(c.kind, fixtures::CurrentDirectory());
+  Table t(c.kind, files.dir);
   Status s = t.Open("T", c.with_index ? c.index : "", c.tag);
   std::vector<uint32_t> read;
   std::vector<uint32_t> empty;
@@ -195,39 +193,41 @@ const auto kUnsupported = Status::Code::kUnsupported;
 using table::DamageKind;
 
 // Damage done by `patch`, with the outcome `outcome`.
-std::function<Outcome(const Files&)> Then(std::function<void()> patch, Outcome outcome) {
-  return [=](const Files&) {
-    patch();
+std::function<Outcome(Files&)> Then(std::function<void(Files&)> patch, Outcome outcome) {
+  return [=](Files& f) {
+    patch(f);
     return outcome;
   };
 }
-std::function<Outcome(const Files&)> Dbf(uint64_t at, std::string bytes, Outcome outcome) {
-  return Then([=] { PatchBytes("T.DBF", at, bytes); }, outcome);
+std::function<Outcome(Files&)> Dbf(uint64_t at, std::string bytes, Outcome outcome) {
+  return Then([=](Files& f) { PatchBytes("T.DBF", at, bytes, &f.dir); }, outcome);
 }
 
 // Puts `bytes` zeros after the descriptors' terminator, counted in the header length, as some
 // writers do.
-void PadHeader(size_t bytes) {
-  std::string dbf = fixtures::ReadBytes("T.DBF");
+void PadHeader(size_t bytes, files::MemoryFileSystem& dir) {
+  std::string dbf = fixtures::ReadBytes("T.DBF", &dir);
   dbf.insert(kHeader, bytes, '\0');
-  fixtures::WriteBytes("T.DBF", dbf);
-  PatchU16("T.DBF", 8, static_cast<uint16_t>(kHeader + bytes));
+  fixtures::WriteBytes("T.DBF", dbf, &dir);
+  PatchU16("T.DBF", 8, static_cast<uint16_t>(kHeader + bytes), &dir);
 }
 
 std::vector<DamageCase> TableCases() {
   std::vector<DamageCase> cases = {
       {"TruncatedHeader", N, false,
-       Then([] { fixtures::TruncateFile("T.DBF", 20); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { fixtures::TruncateFile("T.DBF", 20, &f.dir); },
+            Stop(kCorrupt, "T.DBF"))},
       {"TruncatedInDescriptor", N, false,
-       Then([] { fixtures::TruncateFile("T.DBF", 50); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { fixtures::TruncateFile("T.DBF", 50, &f.dir); },
+            Stop(kCorrupt, "T.DBF"))},
       {"DescriptorPastHeaderLength", N, false,
-       Then([] { PatchU16("T.DBF", 8, 80); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { PatchU16("T.DBF", 8, 80, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       {"HeaderLengthBeyondFile", N, false,
-       Then([] { PatchU16("T.DBF", 8, 5000); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { PatchU16("T.DBF", 8, 5000, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       {"HeaderLengthTooSmall", N, false,
-       Then([] { PatchU16("T.DBF", 8, 40); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { PatchU16("T.DBF", 8, 40, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       {"RecordLengthNotMatchingFields", N, false,
-       Then([] { PatchU16("T.DBF", 10, 17); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { PatchU16("T.DBF", 10, 17, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       {"ZeroFields", N, false, Dbf(32, "\x0D", Stop(kCorrupt, "T.DBF"))},
       {"ZeroFieldsEndedByLineFeed", N, false, Dbf(32, "\x0A", Stop(kCorrupt, "T.DBF"))},
       // The descriptors end at a line feed as at a carriage return, and where the header length
@@ -236,82 +236,93 @@ std::vector<DamageCase> TableCases() {
       {"TerminatorOtherWhereNoDescriptorFits", N, false, Dbf(96, "A", Clean())},
       {"NoTerminatorWhereADescriptorFits", N, false,
        Then(
-           [] {
-             PatchBytes("T.DBF", 96, "A");
-             PatchU16("T.DBF", 8, kHeader + 32);
+           [](Files& f) {
+             PatchBytes("T.DBF", 96, "A", &f.dir);
+             PatchU16("T.DBF", 8, kHeader + 32, &f.dir);
            },
            Stop(kCorrupt, "T.DBF"))},
       {"NoRoomForTheTerminator", N, false,
-       Then([] { PatchU16("T.DBF", 8, kHeader - 1); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { PatchU16("T.DBF", 8, kHeader - 1, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       // A longer header is padding, unless the file's size says the records start where the
       // descriptors end.
-      {"HeaderPadded", N, false, Then([] { PadHeader(7); }, Clean())},
+      {"HeaderPadded", N, false, Then([](Files& f) { PadHeader(7, f.dir); }, Clean())},
       {"HeaderLengthPastTheDescriptors", N, false,
-       Then([] { PatchU16("T.DBF", 8, kHeader + 7); }, Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { PatchU16("T.DBF", 8, kHeader + 7, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       {"VisualFoxProHeaderWithoutItsBacklink", N, false,
        Then(
-           [] {
+           [](Files& f) {
              fixtures::WriteDialectTable(
-                 "T.DBF", fixtures::VisualFoxProTable({{"NAME", 'C', 5}, {"NOTE", 'M', 4}},
-                                                      {{false, {"a", "memo a"}}}));
-             PatchU16("T.DBF", 8, 32 + 2 * 32 + 1);
+                 "T.DBF",
+                 fixtures::VisualFoxProTable({{"NAME", 'C', 5}, {"NOTE", 'M', 4}},
+                                             {{false, {"a", "memo a"}}}),
+                 &f.dir);
+             PatchU16("T.DBF", 8, 32 + 2 * 32 + 1, &f.dir);
            },
            Stop(kCorrupt, "T.DBF"))},
       {"ZeroLengthField", N, false,
        Then(
-           [] {
-             PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'));
-             PatchU16("T.DBF", 10, 11);
+           [](Files& f) {
+             PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'), &f.dir);
+             PatchU16("T.DBF", 10, 11, &f.dir);
            },
            Stop(kCorrupt, "T.DBF"))},
       {"EmptyFieldName", N, false, Dbf(32, std::string(1, '\0'), Stop(kCorrupt, "T.DBF"))},
       {"MemoFieldNotTenLong", N, false,
        Then(
-           [] {
-             PatchBytes("T.DBF", 64 + 16, "\x09");
-             PatchU16("T.DBF", 10, 15);
+           [](Files& f) {
+             PatchBytes("T.DBF", 64 + 16, "\x09", &f.dir);
+             PatchU16("T.DBF", 10, 15, &f.dir);
            },
            Stop(kCorrupt, "T.DBF"))},
       {"NumericDecimalsNotBelowLength", N, false,
        Then(
-           [] {
-             PatchBytes("T.DBF", 32 + 11, "N");
-             PatchBytes("T.DBF", 32 + 17, "\x05");
+           [](Files& f) {
+             PatchBytes("T.DBF", 32 + 11, "N", &f.dir);
+             PatchBytes("T.DBF", 32 + 17, "\x05", &f.dir);
            },
            Stop(kCorrupt, "T.DBF"))},
       {"UnknownVersion", N, false, Dbf(0, "\x10", Stop(kCorrupt, "T.DBF"))},
       {"Dbase7", N, false, Dbf(0, "\x04", Stop(kUnsupported, "T.DBF"))},
       {"EncryptedDbase4", N, false,
        Then(
-           [] {
-             PatchBytes("T.DBF", 0, "\x8B");
-             PatchBytes("T.DBF", 15, "\x01");
+           [](Files& f) {
+             PatchBytes("T.DBF", 0, "\x8B", &f.dir);
+             PatchBytes("T.DBF", 15, "\x01", &f.dir);
            },
            Stop(kUnsupported, "T.DBF"))},
       // Byte 15 is reserved in a dBASE III table.
       {"Dbase3ByteFifteen", N, false, Dbf(15, "\x01", Clean())},
-      {"MissingTable", N, false, Then([] { std::remove("T.DBF"); }, Stop(kOpen, "T.DBF"))},
-      {"MissingMemoFile", N, false, Then([] { std::remove("T.DBT"); }, Stop(kOpen, "T.DBT"))},
+      {"MissingTable", N, false,
+       Then([](Files& f) { f.dir.Remove("T.DBF"); }, Stop(kOpen, "T.DBF"))},
+      {"MissingMemoFile", N, false,
+       Then([](Files& f) { f.dir.Remove("T.DBT"); }, Stop(kOpen, "T.DBT"))},
       {"MemoFileShorterThanHeader", N, false,
-       Then([] { fixtures::TruncateFile("T.DBT", 100); }, Stop(kCorrupt, "T.DBT"))},
+       Then([](Files& f) { fixtures::TruncateFile("T.DBT", 100, &f.dir); },
+            Stop(kCorrupt, "T.DBT"))},
       // A type letter no dialect defines is read as its stored bytes.
       {"UnknownFieldType", N, false, Dbf(32 + 11, "X", Clean())},
       // Damage confined to records: the records the file holds are read, the others passed over.
       {"RecordCountOneTooHigh", N, false,
-       Then([] { PatchU32("T.DBF", 4, kRecords + 1); },
+       Then([](Files& f) { PatchU32("T.DBF", 4, kRecords + 1, &f.dir); },
             PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {}))},
       {"RecordCountAMillionTooHigh", N, false,
-       Then([] { PatchU32("T.DBF", 4, kRecords + 1000000); },
+       Then([](Files& f) { PatchU32("T.DBF", 4, kRecords + 1000000, &f.dir); },
             PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1000000, {}))},
       {"RecordCountAsHighAsItGoes", N, false,
-       Then([] { PatchU32("T.DBF", 4, 0xFFFFFFFFu); },
+       Then([](Files& f) { PatchU32("T.DBF", 4, 0xFFFFFFFFu, &f.dir); },
             PassOver(DamageKind::kRecordNotHeld, "T.DBF", 0xFFFFFFFFu - kRecords, {}))},
       {"LastRecordHalfWritten", N, false,
-       Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8); },
-            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords}))},
+       Then(
+           [](Files& f) {
+             fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8, &f.dir);
+           },
+           PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords}))},
       {"CutAtARecordBoundary", N, false,
-       Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 2) * kRecord); },
-            PassOver(DamageKind::kRecordNotHeld, "T.DBF", 2, {kRecords - 1, kRecords}))},
+       Then(
+           [](Files& f) {
+             fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 2) * kRecord, &f.dir);
+           },
+           PassOver(DamageKind::kRecordNotHeld, "T.DBF", 2, {kRecords - 1, kRecords}))},
       // Damage confined to memos: the memo reads as empty.
       {"MemoBlockBeyondMemoFile", N, false,
        Dbf(FieldAt(3, 6), "      9999", PassOver(DamageKind::kMemoOutside, "T.DBT", 1, {}, {3}))},
@@ -319,13 +330,13 @@ std::vector<DamageCase> TableCases() {
       // A memo that runs to the end of a memo file without any end mark, far past any real memo.
       {"MemoWithoutEndMarkBeyondLimit", N, false,
        Then(
-           [] {
-             uint64_t size = std::filesystem::file_size("T.DBT");
-             fixtures::TruncateFile("T.DBT", size + 65 * 1024 * 1024);
+           [](Files& f) {
+             uint64_t size = fixtures::ReadBytes("T.DBT", &f.dir).size();
+             fixtures::TruncateFile("T.DBT", size + 65 * 1024 * 1024, &f.dir);
              char field[24];
              std::snprintf(field, sizeof field, "%10llu",
                            static_cast<unsigned long long>(size / 512));
-             PatchBytes("T.DBF", FieldAt(1, 6), field);
+             PatchBytes("T.DBF", FieldAt(1, 6), field, &f.dir);
            },
            PassOver(DamageKind::kMemoLength, "T.DBT", 1, {}, {1}))},
       {"StrayByteInAMemoPointer", N, false,
@@ -334,41 +345,50 @@ std::vector<DamageCase> TableCases() {
   // The same records damage in index order, where the index names the records one by one.
   for (IndexKind kind : {N, D}) {
     const std::string prefix = kind == N ? "Ntx" : "Ndx";
-    cases.push_back(
-        {prefix + "LastRecordHalfWritten", kind, true,
-         Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8); },
-              PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords}))});
+    cases.push_back({prefix + "LastRecordHalfWritten", kind, true,
+                     Then(
+                         [](Files& f) {
+                           fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8,
+                                                  &f.dir);
+                         },
+                         PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords}))});
     cases.push_back({prefix + "RecordCountOneTooHigh", kind, true,
-                     Then([] { PatchU32("T.DBF", 4, kRecords + 1); }, Clean())});
+                     Then([](Files& f) { PatchU32("T.DBF", 4, kRecords + 1, &f.dir); }, Clean())});
   }
   for (const auto& [prefix, index, tag] : {std::tuple{"Idx", "TS.IDX", ""},
                                            {"CompactIdx", "TC.IDX", ""},
                                            {"Cdx", "TF.CDX", "NAME"},
                                            {"Mdx", "TD.MDX", "name"}}) {
-    cases.push_back(
-        {std::string(prefix) + "LastRecordHalfWritten", N, true,
-         Then([] { fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8); },
-              PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords})),
-         index, tag});
+    cases.push_back({std::string(prefix) + "LastRecordHalfWritten", N, true,
+                     Then(
+                         [](Files& f) {
+                           fixtures::TruncateFile("T.DBF", kHeader + (kRecords - 1) * kRecord + 8,
+                                                  &f.dir);
+                         },
+                         PassOver(DamageKind::kRecordNotHeld, "T.DBF", 1, {kRecords})),
+                     index, tag});
   }
   return cases;
 }
 
-uint32_t BigEndianAt(const std::string& path, uint64_t at) {
-  std::string b = fixtures::ReadBytes(path).substr(at, 4);
+uint32_t BigEndianAt(const std::string& path, uint64_t at, const files::MemoryFileSystem& dir) {
+  std::string b = fixtures::ReadBytes(path, &dir).substr(at, 4);
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[i]);
   return v;
 }
-void PatchBigEndian(const std::string& path, uint64_t at, uint32_t v) {
+void PatchBigEndian(const std::string& path, uint64_t at, uint32_t v,
+                    files::MemoryFileSystem& dir) {
   PatchBytes(path, at,
              {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-              static_cast<char>(v)});
+              static_cast<char>(v)},
+             &dir);
 }
 
 // The packed entry `entry` of the compact leaf at `node`: its record number bits read and set.
-uint32_t PackedRecord(const std::string& path, uint64_t node, int entry) {
-  const std::string n = fixtures::ReadBytes(path).substr(node, 512);
+uint32_t PackedRecord(const std::string& path, uint64_t node, int entry,
+                      const files::MemoryFileSystem& dir) {
+  const std::string n = fixtures::ReadBytes(path, &dir).substr(node, 512);
   const int bytes = n[23], bits = n[20];
   uint64_t w = 0;
   for (int b = bytes - 1; b >= 0; --b)
@@ -376,8 +396,8 @@ uint32_t PackedRecord(const std::string& path, uint64_t node, int entry) {
   return static_cast<uint32_t>(w & ((uint64_t{1} << bits) - 1));
 }
 void PatchPacked(const std::string& path, uint64_t node, int entry, uint32_t record,
-                 uint64_t or_bits = 0) {
-  const std::string n = fixtures::ReadBytes(path).substr(node, 512);
+                 files::MemoryFileSystem& dir, uint64_t or_bits = 0) {
+  const std::string n = fixtures::ReadBytes(path, &dir).substr(node, 512);
   const int bytes = n[23], bits = n[20];
   uint64_t w = 0;
   for (int b = bytes - 1; b >= 0; --b)
@@ -386,7 +406,7 @@ void PatchPacked(const std::string& path, uint64_t node, int entry, uint32_t rec
   w = ((w & ~mask) | (record & mask)) | or_bits;
   std::string out;
   for (int b = 0; b < bytes; ++b) out += static_cast<char>(w >> (8 * b));
-  PatchBytes(path, node + 24 + entry * bytes, out);
+  PatchBytes(path, node + 24 + entry * bytes, out, &dir);
 }
 
 // The FoxPro and dBASE IV indexes: damage to a tree, a header or a tag table stops at open,
@@ -398,20 +418,20 @@ std::vector<DamageCase> TagIndexCases() {
     const char* file;
     const char* tag;
     Form form;
-    const fixtures::TagLayout& (*layout)(const Files&);
+    const fixtures::TagLayout& (*layout)(Files&);
   };
   const TagIndex indexes[] = {
-      {"Idx", "TS.IDX", "", kStandard, [](const Files& f) -> const auto& {return f.idx;
+      {"Idx", "TS.IDX", "", kStandard, [](Files & f) -> const auto& {return f.idx;
 }
 }  // namespace
-, {"CompactIdx", "TC.IDX", "", kCompact, [](const Files& f) -> const auto& {return f.compact;
+, {"CompactIdx", "TC.IDX", "", kCompact, [](Files& f) -> const auto& {return f.compact;
 }
 }
-, {"Cdx", "TF.CDX", "name", kCompact, [](const Files& f) -> const auto& {return f.cdx;
+, {"Cdx", "TF.CDX", "name", kCompact, [](Files& f) -> const auto& {return f.cdx;
 }
 }
 , {
-  "Mdx", "TD.MDX", "Name", kMdx, [](const Files& f) -> const auto& { return f.mdx; }
+  "Mdx", "TD.MDX", "Name", kMdx, [](Files & f) -> const auto& { return f.mdx; }
 }
 }
 ;
@@ -421,75 +441,76 @@ for (const TagIndex& x : indexes) {
   const Form form = x.form;
   const auto layout = x.layout;
   // A pointer field of the index set to name the node at `offset`.
-  auto point = [file, form](uint64_t field, uint64_t offset) {
+  auto point = [file, form](uint64_t field, uint64_t offset, files::MemoryFileSystem& dir) {
     if (form == kMdx) {
-      PatchU32(file, field, static_cast<uint32_t>(offset / 512));
+      PatchU32(file, field, static_cast<uint32_t>(offset / 512), &dir);
     } else {
-      PatchBigEndian(file, field, static_cast<uint32_t>(offset));
+      PatchBigEndian(file, field, static_cast<uint32_t>(offset), dir);
     }
   };
-  auto add = [&](const std::string& label, std::function<void(const Files&)> damage,
+  auto add = [&](const std::string& label, std::function<void(Files & f)> damage,
                  Status::Code code = kCorrupt, std::string tag = "") {
     cases.push_back({x.prefix + label, N, true,
-                     [=](const Files& f) {
+                     [=](Files& f) {
                        damage(f);
                        return Stop(code, file.c_str());
                      },
                      file, tag.empty() ? x.tag : tag});
   };
-  auto root_field = [form, layout](const Files& f) { return layout(f).header; };
+  auto root_field = [form, layout](Files& f) { return layout(f).header; };
   add("RootBeyondFile",
-      [=](const Files& f) { PatchU32(file, root_field(f), form == kMdx ? 1u << 22 : 1u << 30); });
+      [=](Files& f) { PatchU32(file, root_field(f), form == kMdx ? 1u << 22 : 1u << 30, &f.dir); });
   add("RootNone",
-      [=](const Files& f) { PatchU32(file, root_field(f), form == kMdx ? 0 : 0xFFFFFFFFu); });
-  add("ChildPointingToItself", [=](const Files& f) {
+      [=](Files& f) { PatchU32(file, root_field(f), form == kMdx ? 0 : 0xFFFFFFFFu, &f.dir); });
+  add("ChildPointingToItself", [=](Files& f) {
     const auto& root = fixtures::NodeAt(layout(f), layout(f).levels - 1);
-    point(root.child_fields[1], root.offset);
+    point(root.child_fields[1], root.offset, f.dir);
   });
-  add("ChildPointingToItsParent", [=](const Files& f) {
+  add("ChildPointingToItsParent", [=](Files& f) {
     const auto& l = layout(f);
-    point(fixtures::NodeAt(l, l.levels - 2, 1).child_fields.back(), l.root);
+    point(fixtures::NodeAt(l, l.levels - 2, 1).child_fields.back(), l.root, f.dir);
   });
-  add("SharedChild", [=](const Files& f) {
+  add("SharedChild", [=](Files& f) {
     const auto& root = fixtures::NodeAt(layout(f), layout(f).levels - 1);
     PatchBytes(file, root.child_fields[1],
-               fixtures::ReadBytes(file).substr(root.child_fields[0], 4));
+               fixtures::ReadBytes(file, &f.dir).substr(root.child_fields[0], 4), &f.dir);
   });
   add("ChildBeyondFile",
-      [=](const Files& f) { point(fixtures::NodeAt(layout(f), 1, 2).child_fields[0], 1 << 20); });
-  add("LeafCountBeyondNode", [=](const Files& f) {
+      [=](Files& f) { point(fixtures::NodeAt(layout(f), 1, 2).child_fields[0], 1 << 20, f.dir); });
+  add("LeafCountBeyondNode", [=](Files& f) {
     const uint64_t leaf = fixtures::NodeAt(layout(f), 0, 3).offset;
     if (form == kMdx) {
-      PatchU32(file, leaf, 600);
+      PatchU32(file, leaf, 600, &f.dir);
     } else {
-      PatchU16(file, leaf + 2, 600);
+      PatchU16(file, leaf + 2, 600, &f.dir);
     }
   });
   // A key higher than the next one, as a swapped or stale subtree leaves it.
-  add("KeyOutOfOrder", [=](const Files& f) {
+  add("KeyOutOfOrder", [=](Files& f) {
     const auto& leaf = fixtures::NodeAt(layout(f), 0, 3);
-    if (form == kStandard) PatchBytes(file, leaf.record_fields[0] - 5, "ZZZZZ");
-    if (form == kMdx) PatchBytes(file, leaf.record_fields[0] + 4, "ZZZZZ");
-    if (form == kCompact) PatchBytes(file, leaf.offset + 511, "Z");  // the first key's last byte
+    if (form == kStandard) PatchBytes(file, leaf.record_fields[0] - 5, "ZZZZZ", &f.dir);
+    if (form == kMdx) PatchBytes(file, leaf.record_fields[0] + 4, "ZZZZZ", &f.dir);
+    if (form == kCompact)
+      PatchBytes(file, leaf.offset + 511, "Z", &f.dir);  // the first key's last byte
   });
   // An entry naming no record of the table, or the record the entry before it names.
   for (bool again : {false, true}) {
     cases.push_back(
         {x.prefix + std::string(again ? "RecordNamedTwice" : "RecordNumberBeyondCount"), N, true,
-         [=](const Files& f) {
+         [=](Files& f) {
            const auto& leaf = fixtures::NodeAt(layout(f), 0, 5);
            uint32_t lost = 0;
            if (form == kCompact) {
-             lost = PackedRecord(file, leaf.offset, 1);
-             PatchPacked(file, leaf.offset, 1, again ? lost - 1 : kRecords + 1);
+             lost = PackedRecord(file, leaf.offset, 1, f.dir);
+             PatchPacked(file, leaf.offset, 1, again ? lost - 1 : kRecords + 1, f.dir);
            } else {
              const uint64_t at = leaf.record_fields[1];
-             lost = form == kMdx ? U32At(file, at) : BigEndianAt(file, at);
+             lost = form == kMdx ? U32At(file, at, f.dir) : BigEndianAt(file, at, f.dir);
              const uint32_t now = again ? lost - 1 : kRecords + 1;
              if (form == kMdx) {
-               PatchU32(file, at, now);
+               PatchU32(file, at, now, &f.dir);
              } else {
-               PatchBigEndian(file, at, now);
+               PatchBigEndian(file, at, now, f.dir);
              }
            }
            return PassOver(again ? DamageKind::kIndexEntryAgain : DamageKind::kIndexEntryOutside,
@@ -499,92 +520,97 @@ for (const TagIndex& x : indexes) {
   }
   if (x.tag[0] != '\0') {
     add(
-        "TagNotHeld", [](const Files&) {}, kOpen, "NOSUCH");
+        "TagNotHeld", [](Files&) {}, kOpen, "NOSUCH");
   }
   // An index made for another table: its key names a field this one does not have.
-  add("KeyNamesAFieldTheTableLacks", [=](const Files&) {
+  add("KeyNamesAFieldTheTableLacks", [=](Files& f) {
     fixtures::TagSpec tag;
     tag.name = "NAME";
     tag.expression = "UPPER(PRODNAME)";
     tag.key_length = 5;
     tag.keys = {{"R001 ", 1}};
-    if (std::string(x.prefix) == "Idx") fixtures::WriteStandardIdx(file, tag);
-    if (std::string(x.prefix) == "CompactIdx") fixtures::WriteCompactIdx(file, tag);
-    if (form == kMdx) fixtures::WriteMdx(file, {tag});
-    if (x.tag[0] != '\0' && form != kMdx) fixtures::WriteCdx(file, {tag});
+    if (std::string(x.prefix) == "Idx") fixtures::WriteStandardIdx(file, tag, &f.dir);
+    if (std::string(x.prefix) == "CompactIdx") fixtures::WriteCompactIdx(file, tag, &f.dir);
+    if (form == kMdx) fixtures::WriteMdx(file, {tag}, &f.dir);
+    if (x.tag[0] != '\0' && form != kMdx) fixtures::WriteCdx(file, {tag}, &f.dir);
   });
   if (form != kMdx) {
-    add("RootOffGrid", [=](const Files& f) {
-      PatchU32(file, root_field(f), static_cast<uint32_t>(layout(f).root + 10));
+    add("RootOffGrid", [=](Files& f) {
+      PatchU32(file, root_field(f), static_cast<uint32_t>(layout(f).root + 10), &f.dir);
     });
-    add("ChildOffGrid", [=](const Files& f) {
+    add("ChildOffGrid", [=](Files& f) {
       const auto& root = fixtures::NodeAt(layout(f), layout(f).levels - 1);
-      point(root.child_fields[0], root.offset + 100);
+      point(root.child_fields[0], root.offset + 100, f.dir);
     });
-    add("RootWithoutRootMark", [=](const Files& f) { PatchU16(file, layout(f).root, 0); });
+    add("RootWithoutRootMark", [=](Files& f) { PatchU16(file, layout(f).root, 0, &f.dir); });
     add("BadAttributes",
-        [=](const Files& f) { PatchU16(file, fixtures::NodeAt(layout(f), 0, 2).offset, 6); });
-    add("LeftLinkBroken", [=](const Files& f) {
+        [=](Files& f) { PatchU16(file, fixtures::NodeAt(layout(f), 0, 2).offset, 6, &f.dir); });
+    add("LeftLinkBroken", [=](Files& f) {
       const auto& leaf = fixtures::NodeAt(layout(f), 0, 4);
-      PatchU32(file, leaf.offset + 4, static_cast<uint32_t>(leaf.offset));
+      PatchU32(file, leaf.offset + 4, static_cast<uint32_t>(leaf.offset), &f.dir);
     });
-    add("LastNodeWithRightNeighbour", [=](const Files& f) {
+    add("LastNodeWithRightNeighbour", [=](Files& f) {
       const auto& l = layout(f);
       PatchU32(file, fixtures::NodeAt(l, 1, 100).offset + 8,
-               static_cast<uint32_t>(fixtures::NodeAt(l, 0, 0).offset));
+               static_cast<uint32_t>(fixtures::NodeAt(l, 0, 0).offset), &f.dir);
     });
   }
   if (form == kStandard) {
-    add("KeyLengthTooLong", [=](const Files&) { PatchU16(file, 12, 101); });
-    add("EmptyKeyExpression", [=](const Files&) { PatchBytes(file, 16, std::string(1, '\0')); });
+    add("KeyLengthTooLong", [=](Files& f) { PatchU16(file, 12, 101, &f.dir); });
+    add("EmptyKeyExpression",
+        [=](Files& f) { PatchBytes(file, 16, std::string(1, '\0'), &f.dir); });
   }
   if (form == kCompact) {
-    add("KeyLengthZero", [=](const Files& f) { PatchU16(file, root_field(f) + 12, 0); });
-    add("KeyLengthTooLong", [=](const Files& f) { PatchU16(file, root_field(f) + 12, 241); });
-    add("ExpressionsBeyondPool", [=](const Files& f) { PatchU16(file, root_field(f) + 510, 600); });
+    add("KeyLengthZero", [=](Files& f) { PatchU16(file, root_field(f) + 12, 0, &f.dir); });
+    add("KeyLengthTooLong", [=](Files& f) { PatchU16(file, root_field(f) + 12, 241, &f.dir); });
+    add("ExpressionsBeyondPool",
+        [=](Files& f) { PatchU16(file, root_field(f) + 510, 600, &f.dir); });
     add("EmptyKeyExpression",
-        [=](const Files& f) { PatchBytes(file, root_field(f) + 512, std::string(1, '\0')); });
+        [=](Files& f) { PatchBytes(file, root_field(f) + 512, std::string(1, '\0'), &f.dir); });
     auto leaf_byte = [=](const char* label, uint64_t at, char value) {
-      add(label, [=](const Files& f) {
-        PatchBytes(file, fixtures::NodeAt(layout(f), 0, 3).offset + at, std::string(1, value));
+      add(label, [=](Files& f) {
+        PatchBytes(file, fixtures::NodeAt(layout(f), 0, 3).offset + at, std::string(1, value),
+                   &f.dir);
       });
     };
     leaf_byte("EntryBytesZero", 23, 0);
     leaf_byte("EntryBytesNine", 23, 9);
     leaf_byte("RecordBitsTooWide", 20, 33);
     leaf_byte("CountBitsBeyondEntry", 21, 8);
-    add("DuplicateOnFirstEntry", [=](const Files& f) {
+    add("DuplicateOnFirstEntry", [=](Files& f) {
       const uint64_t leaf = fixtures::NodeAt(layout(f), 0, 3).offset;
-      const int record_bits = fixtures::ReadBytes(file)[leaf + 20];
-      PatchPacked(file, leaf, 0, PackedRecord(file, leaf, 0), uint64_t{1} << record_bits);
+      const int record_bits = fixtures::ReadBytes(file, &f.dir)[leaf + 20];
+      PatchPacked(file, leaf, 0, PackedRecord(file, leaf, 0, f.dir), f.dir,
+                  uint64_t{1} << record_bits);
     });
-    add("FreeBytesWrong", [=](const Files& f) {
+    add("FreeBytesWrong", [=](Files& f) {
       const uint64_t leaf = fixtures::NodeAt(layout(f), 0, 3).offset;
-      PatchU16(file, leaf + 12, static_cast<uint16_t>(U32At(file, leaf + 12) + 1));
+      PatchU16(file, leaf + 12, static_cast<uint16_t>(U32At(file, leaf + 12, f.dir) + 1), &f.dir);
     });
   }
   if (file == "TF.CDX") {
-    add("NotCompound", [=](const Files&) { PatchBytes(file, 14, "\x20"); });
-    add("TagHeaderOffGrid", [=](const Files& f) {
+    add("NotCompound", [=](Files& f) { PatchBytes(file, 14, "\x20", &f.dir); });
+    add("TagHeaderOffGrid", [=](Files& f) {
       const uint64_t leaf = fixtures::NodeAt(f.cdx_directory, 0).offset;
-      PatchPacked(file, leaf, 1, PackedRecord(file, leaf, 1) + 8);
+      PatchPacked(file, leaf, 1, PackedRecord(file, leaf, 1, f.dir) + 8, f.dir);
     });
     add("DirectoryRootInATag",
-        [=](const Files& f) { PatchU32(file, 0, static_cast<uint32_t>(f.cdx.root)); });
+        [=](Files& f) { PatchU32(file, 0, static_cast<uint32_t>(f.cdx.root), &f.dir); });
   }
   if (form == kMdx) {
-    add("BlockSizeZero", [=](const Files&) { PatchU16(file, 22, 0); });
-    add("BlockSizeOffPages", [=](const Files&) { PatchU16(file, 22, 1000); });
-    add("SlotLengthWrong", [=](const Files&) { PatchBytes(file, 26, "\x10"); });
-    add("MoreTagsThanSlots", [=](const Files&) { PatchU16(file, 28, 48); });
-    add("TagHeaderInFileHeader", [=](const Files&) { PatchU32(file, 544, 1); });
-    add("BadKeyType", [=](const Files& f) { PatchBytes(file, f.mdx.header + 9, "X"); });
-    add("ItemLengthTooShort", [=](const Files& f) { PatchU16(file, f.mdx.header + 18, 8); });
-    add("KeysPerBlockTooMany", [=](const Files& f) { PatchU16(file, f.mdx.header + 14, 90); });
-    add("NumberKeyNotTwelveLong", [=](const Files& f) { PatchBytes(file, f.mdx.header + 9, "N"); });
+    add("BlockSizeZero", [=](Files& f) { PatchU16(file, 22, 0, &f.dir); });
+    add("BlockSizeOffPages", [=](Files& f) { PatchU16(file, 22, 1000, &f.dir); });
+    add("SlotLengthWrong", [=](Files& f) { PatchBytes(file, 26, "\x10", &f.dir); });
+    add("MoreTagsThanSlots", [=](Files& f) { PatchU16(file, 28, 48, &f.dir); });
+    add("TagHeaderInFileHeader", [=](Files& f) { PatchU32(file, 544, 1, &f.dir); });
+    add("BadKeyType", [=](Files& f) { PatchBytes(file, f.mdx.header + 9, "X", &f.dir); });
+    add("ItemLengthTooShort", [=](Files& f) { PatchU16(file, f.mdx.header + 18, 8, &f.dir); });
+    add("KeysPerBlockTooMany", [=](Files& f) { PatchU16(file, f.mdx.header + 14, 90, &f.dir); });
+    add("NumberKeyNotTwelveLong",
+        [=](Files& f) { PatchBytes(file, f.mdx.header + 9, "N", &f.dir); });
     // A descending tag's keys fall along the tree: rising ones are out of order.
     add("AscendingTreeMarkedDescending",
-        [=](const Files& f) { PatchBytes(file, f.mdx.header + 8, "\x18"); });
+        [=](Files& f) { PatchBytes(file, f.mdx.header + 8, "\x18", &f.dir); });
   }
 }
 return cases;
@@ -595,98 +621,101 @@ std::vector<DamageCase> IndexCases() {
   for (IndexKind kind : {N, D}) {
     const char* file = kind == N ? "T.NTX" : "T.NDX";
     bool ntx = kind == N;
-    auto layout = [ntx](const Files& f) -> const IndexLayout& { return ntx ? f.ntx : f.ndx; };
+    auto layout = [ntx](Files& f) -> const IndexLayout& { return ntx ? f.ntx : f.ndx; };
     // Damage to the index's structure: a stop at once.
-    auto add = [&](std::string label, std::function<void(const Files&)> damage,
+    auto add = [&](std::string label, std::function<void(Files & f)> damage,
                    Status::Code code = kCorrupt) {
-      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](const Files& f) {
+      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](Files& f) {
                          damage(f);
                          return Stop(code, file);
                        }});
     };
     // An entry naming no record of the table: that entry is passed over.
     auto entry = [&](std::string label, int leaf, bool last, uint32_t recno, DamageKind what) {
-      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](const Files& f) {
+      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](Files& f) {
                          const auto& page = PageAt(layout(f), 0, leaf);
                          const uint64_t at = last ? page.recno_fields.back() : page.recno_fields[0];
-                         const uint32_t lost = U32At(file, at);
+                         const uint32_t lost = U32At(file, at, f.dir);
                          PatchU32(
                              file, at,
-                             recno == 0 && what == DamageKind::kIndexEntryAgain ? lost - 1 : recno);
+                             recno == 0 && what == DamageKind::kIndexEntryAgain ? lost - 1 : recno,
+                             &f.dir);
                          return PassOver(what, file, 1, {lost});
                        }});
     };
     add(
-        "Missing", [file](const Files&) { std::remove(file); }, kOpen);
-    add("ShorterThanTwoPages", [file](const Files&) { fixtures::TruncateFile(file, 600); });
-    add("PagePointingToItself", [=](const Files& f) {
+        "Missing", [file](Files& f) { f.dir.Remove(file); }, kOpen);
+    add("ShorterThanTwoPages", [file](Files& f) { fixtures::TruncateFile(file, 600, &f.dir); });
+    add("PagePointingToItself", [=](Files& f) {
       const auto& root = RootPage(layout(f));
-      PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset));
+      PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset), &f.dir);
     });
-    add("PagePointingToItsParent", [=](const Files& f) {
+    add("PagePointingToItsParent", [=](Files& f) {
       const auto& l = layout(f);
       const auto& child = PageAt(l, l.levels - 2, 1);
-      PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(l).offset));
+      PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(l).offset), &f.dir);
     });
-    add("SharedChild", [=](const Files& f) {
+    add("SharedChild", [=](Files& f) {
       const auto& root = RootPage(layout(f));
-      PatchU32(file, root.child_fields[1], U32At(file, root.child_fields[0]));
+      PatchU32(file, root.child_fields[1], U32At(file, root.child_fields[0], f.dir), &f.dir);
     });
-    add("PageBeyondFile", [=](const Files& f) {
-      PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], ChildPointer(kind, 1024 * 1024));
+    add("PageBeyondFile", [=](Files& f) {
+      PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], ChildPointer(kind, 1024 * 1024),
+               &f.dir);
     });
     add("RootBeyondFile",
-        [=](const Files&) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30)); });
-    add("RootZero", [=](const Files&) { PatchU32(file, ntx ? 4 : 0, 0); });
-    add("ItemCountBeyondPage", [=](const Files& f) {
+        [=](Files& f) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30), &f.dir); });
+    add("RootZero", [=](Files& f) { PatchU32(file, ntx ? 4 : 0, 0, &f.dir); });
+    add("ItemCountBeyondPage", [=](Files& f) {
       const auto& leaf = PageAt(layout(f), 0, 3);
       if (ntx)
-        PatchU16(file, leaf.offset, 3);
+        PatchU16(file, leaf.offset, 3, &f.dir);
       else
-        PatchU32(file, leaf.offset, 3);
+        PatchU32(file, leaf.offset, 3, &f.dir);
     });
     entry("RecordNumberZero", 5, false, 0, DamageKind::kIndexEntryOutside);
     entry("RecordNumberBeyondCount", 7, true, kRecords + 1, DamageKind::kIndexEntryOutside);
     entry("RecordNumberFarBeyondCount", 7, true, 0xFFFFFFFFu, DamageKind::kIndexEntryOutside);
     // An entry naming the record the entry before it names: given once.
     entry("RecordNamedTwice", 6, true, 0, DamageKind::kIndexEntryAgain);
-    add("LeafAndInteriorMixed", [=](const Files& f) {
+    add("LeafAndInteriorMixed", [=](Files& f) {
       PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0],
-               ChildPointer(kind, RootPage(layout(f)).offset));
+               ChildPointer(kind, RootPage(layout(f)).offset), &f.dir);
     });
     add("EmptyKeyExpression",
-        [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0')); });
+        [=](Files& f) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0'), &f.dir); });
     // A key naming a field the table does not have: an index made for another table.
     auto key = [=](const std::string& expression) {
-      return
-          [=](const Files&) { PatchBytes(file, ntx ? 22 : 24, expression + std::string(1, '\0')); };
+      return [=](Files& f) {
+        PatchBytes(file, ntx ? 22 : 24, expression + std::string(1, '\0'), &f.dir);
+      };
     };
     add("KeyNamesAFieldTheTableLacks", key("PRODNAME"));
     add("KeyNamesAFieldTheTableLacksBesideOnesItHas", key("UPPER(NAME)+T->PRODNO+note"));
-    cases.push_back({(ntx ? "Ntx" : "Ndx") + std::string("KeyOfThisTablesFields"), kind, true,
-                     [=](const Files& f) {
-                       key("UPPER(t->Name)+IIF(.T..AND.NOTE=\"X\",'PRODNAME',[CITY])")(f);
-                       return Clean();
-                     }});
+    cases.push_back(
+        {(ntx ? "Ntx" : "Ndx") + std::string("KeyOfThisTablesFields"), kind, true, [=](Files& f) {
+           key("UPPER(t->Name)+IIF(.T..AND.NOTE=\"X\",'PRODNAME',[CITY])")(f);
+           return Clean();
+         }});
     if (ntx) {
-      add("BadSignature", [=](const Files&) { PatchU16(file, 0, 5); });
-      add("ItemSizeNotKeySizePlusEight", [=](const Files&) { PatchU16(file, 12, 20); });
-      add("PageOffsetNotOnPageBoundary", [=](const Files& f) {
+      add("BadSignature", [=](Files& f) { PatchU16(file, 0, 5, &f.dir); });
+      add("ItemSizeNotKeySizePlusEight", [=](Files& f) { PatchU16(file, 12, 20, &f.dir); });
+      add("PageOffsetNotOnPageBoundary", [=](Files& f) {
         PatchU32(file, RootPage(f.ntx).child_fields[0],
-                 static_cast<uint32_t>(RootPage(f.ntx).offset + 10));
+                 static_cast<uint32_t>(RootPage(f.ntx).offset + 10), &f.dir);
       });
       add("ItemSlotOutsidePage",
-          [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020); });
+          [=](Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020, &f.dir); });
       add("ItemSlotZero",
-          [=](const Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0); });
-      add("MaxItemTooLarge", [=](const Files&) { PatchU16(file, 18, 600); });
+          [=](Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0, &f.dir); });
+      add("MaxItemTooLarge", [=](Files& f) { PatchU16(file, 18, 600, &f.dir); });
     } else {
-      add("BadKeyType", [=](const Files&) { PatchU16(file, 16, 7); });
-      add("EntrySizeTooSmall", [=](const Files&) { PatchU16(file, 18, 8); });
-      add("KeysPerPageTooLarge", [=](const Files&) { PatchU16(file, 14, 100); });
-      add("TotalPagesTooSmall", [=](const Files&) { PatchU32(file, 4, 1); });
-      add("PageNotBelowTotal", [=](const Files& f) {
-        PatchU32(file, 4, static_cast<uint32_t>(RootPage(f.ndx).offset / 512));
+      add("BadKeyType", [=](Files& f) { PatchU16(file, 16, 7, &f.dir); });
+      add("EntrySizeTooSmall", [=](Files& f) { PatchU16(file, 18, 8, &f.dir); });
+      add("KeysPerPageTooLarge", [=](Files& f) { PatchU16(file, 14, 100, &f.dir); });
+      add("TotalPagesTooSmall", [=](Files& f) { PatchU32(file, 4, 1, &f.dir); });
+      add("PageNotBelowTotal", [=](Files& f) {
+        PatchU32(file, 4, static_cast<uint32_t>(RootPage(f.ndx).offset / 512), &f.dir);
       });
     }
   }
@@ -702,10 +731,10 @@ INSTANTIATE_TEST_SUITE_P(TagIndexes, DamageTest, testing::ValuesIn(TagIndexCases
 
 // The account counts in words: one record is "1 record", in the rule and in the records taken.
 TEST(DamageWordsTest, OneRecordIsARecord) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
-  PatchU32("T.DBF", 4, 2);
-  Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}}, &memory);
+  PatchU32("T.DBF", 4, 2, &memory);
+  Table t(IndexKind::kNtx, memory);
   ASSERT_TRUE(t.Open("T", "").ok());
   while (!t.Eof()) ASSERT_TRUE(t.Skip().ok());
   ASSERT_EQ(t.damage().size(), 1u);
@@ -715,8 +744,8 @@ TEST(DamageWordsTest, OneRecordIsARecord) {
 
 // A chain of interior pages, each with one child, deeper than any real tree.
 TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}}, &memory);
   const uint32_t pages = 100;
   std::string ndx(512 * pages, '\0');
   ndx.replace(0, 4, fixtures::U32(1));
@@ -726,8 +755,8 @@ TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
   ndx.replace(18, 2, fixtures::U16(12));
   ndx.replace(24, 1, "A");
   for (uint32_t p = 1; p + 1 < pages; ++p) ndx.replace(512 * p + 4, 4, fixtures::U32(p + 1));
-  fixtures::WriteBytes("T.NDX", ndx);
-  Table t(IndexKind::kNdx, fixtures::CurrentDirectory());
+  fixtures::WriteBytes("T.NDX", ndx, &memory);
+  Table t(IndexKind::kNdx, memory);
   Status s = t.Open("T", "T");
   EXPECT_TRUE(s.IsCorruption()) << s.what();
   EXPECT_EQ(s.file(), "T.NDX");
@@ -736,8 +765,8 @@ TEST(DamageDepthTest, NdxChainDeeperThanTheCap) {
 // The whole tree is checked before the first record is given: damage in the last leaf stops the
 // open itself.
 TEST(DamageWholeTreeTest, LastLeafDamageStopsTheOpen) {
-  fixtures::ScratchDir dir;
-  const Files f = WriteAll();
+  Files f;
+  WriteAll(f);
   struct Index {
     const char* file;
     const char* tag;
@@ -747,21 +776,21 @@ TEST(DamageWholeTreeTest, LastLeafDamageStopsTheOpen) {
   for (const Index& x :
        {Index{"TS.IDX", "", f.idx, false}, Index{"TC.IDX", "", f.compact, false},
         Index{"TF.CDX", "NAME", f.cdx, false}, Index{"TD.MDX", "NAME", f.mdx, true}}) {
-    const std::string before = fixtures::ReadBytes(x.file);
+    const std::string before = fixtures::ReadBytes(x.file, &f.dir);
     uint64_t last = 0;
     for (const fixtures::TagNode& node : x.layout.nodes) {
       if (node.level == 0) last = node.offset;
     }
     if (x.mdx) {
-      PatchU32(x.file, last, 1000);
+      PatchU32(x.file, last, 1000, &f.dir);
     } else {
-      PatchU16(x.file, last + 2, 1000);
+      PatchU16(x.file, last + 2, 1000, &f.dir);
     }
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    Table t(IndexKind::kNtx, f.dir);
     Status s = t.Open("T", x.file, x.tag);
     EXPECT_TRUE(s.IsCorruption()) << x.file;
     EXPECT_NE(s.what().find("offset " + std::to_string(last)), std::string::npos) << s.what();
-    fixtures::WriteBytes(x.file, before);
+    fixtures::WriteBytes(x.file, before, &f.dir);
   }
 }
 
@@ -769,8 +798,8 @@ TEST(DamageWholeTreeTest, LastLeafDamageStopsTheOpen) {
 // the same chain closed into a loop.
 TEST(DamageDepthTest, IdxChainDeeperThanTheCapOrLooping) {
   for (bool loop : {false, true}) {
-    fixtures::ScratchDir dir;
-    fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}});
+    files::MemoryFileSystem memory;
+    fixtures::WriteTable("T.DBF", {{"A", 'C', 1}}, {{false, {"a"}}}, &memory);
     const uint32_t nodes = loop ? 10 : 100;
     std::string idx(512 * (nodes + 1), '\0');
     auto big = [](uint32_t v) {
@@ -788,8 +817,8 @@ TEST(DamageDepthTest, IdxChainDeeperThanTheCapOrLooping) {
       idx.replace(at + 4, 8, std::string(8, '\xFF'));
       idx.replace(at + 13, 4, big(last ? 512 : 512 * (n + 1)));
     }
-    fixtures::WriteBytes("T.IDX", idx);
-    Table t(IndexKind::kNtx, fixtures::CurrentDirectory());
+    fixtures::WriteBytes("T.IDX", idx, &memory);
+    Table t(IndexKind::kNtx, memory);
     Status s = t.Open("T", "T.IDX");
     EXPECT_TRUE(s.IsCorruption()) << s.what();
     EXPECT_EQ(s.file(), "T.IDX");

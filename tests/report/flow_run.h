@@ -58,10 +58,11 @@ struct FlowRun {
 };
 
 // Writes a small table NAME.DBF (fields NAME C 10, QTY N 5, NOTE M) with three records, the second
-// marked deleted.
-void WriteSmallTable(const std::string& name);
+// marked deleted; on disk, or into `into` when it is given.
+void WriteSmallTable(const std::string& name, files::MemoryFileSystem* into = nullptr);
 // Writes an index of `kind` on the NAME field of WriteSmallTable's table.
-void WriteSmallIndex(const std::string& path, table::IndexKind kind);
+void WriteSmallIndex(const std::string& path, table::IndexKind kind,
+                     files::MemoryFileSystem* into = nullptr);
 
 // A row of a frame without its trailing blanks.
 std::string Trimmed(const console::Snapshot& frame, int row);

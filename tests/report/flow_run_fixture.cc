@@ -65,19 +65,21 @@ const console::Snapshot* FlowRun::SnapshotWithText(std::string_view text) const 
   return nullptr;
 }
 
-void WriteSmallTable(const std::string& name) {
+void WriteSmallTable(const std::string& name, files::MemoryFileSystem* into) {
   fixtures::WriteTable(
       name + ".DBF", {{"NAME", 'C', 10}, {"QTY", 'N', 5}, {"NOTE", 'M', 10}},
-      {{false, {"Pear", "3", "ripe"}}, {true, {"Apple", "7", ""}}, {false, {"Cherry", "12", ""}}});
+      {{false, {"Pear", "3", "ripe"}}, {true, {"Apple", "7", ""}}, {false, {"Cherry", "12", ""}}},
+      into);
 }
 
-void WriteSmallIndex(const std::string& path, table::IndexKind kind) {
+void WriteSmallIndex(const std::string& path, table::IndexKind kind,
+                     files::MemoryFileSystem* into) {
   std::vector<std::pair<std::string, uint32_t>> keys = {
       {"Apple     ", 2}, {"Cherry    ", 3}, {"Pear      ", 1}};
   if (kind == table::IndexKind::kNtx) {
-    fixtures::WriteNtx(path, "NAME", 10, keys);
+    fixtures::WriteNtx(path, "NAME", 10, keys, 0, into);
   } else {
-    fixtures::WriteNdx(path, "NAME", 10, keys);
+    fixtures::WriteNdx(path, "NAME", 10, keys, 0, 0, into);
   }
 }
 

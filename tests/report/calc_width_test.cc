@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -26,7 +27,7 @@ class CalcWidthTest : public ::testing::Test {
  protected:
   // Opens the table with the given records (none: an empty table).
   void Open(const std::vector<fixtures::Row>& rows) {
-    fixtures::WriteTable("T.DBF", kFields, rows);
+    fixtures::WriteTable("T.DBF", kFields, rows, &memory_);
     ASSERT_TRUE(run_.table.Open("T", "").ok());
     run_.console->grid().SetColor("W+/N, N/W");
   }
@@ -49,8 +50,8 @@ class CalcWidthTest : public ::testing::Test {
     return std::string(3 - text.size(), ' ') + text;
   }
 
-  fixtures::ScratchDir dir_;
-  flow_test::FlowRun run_{table::IndexKind::kNtx};
+  files::MemoryFileSystem memory_;
+  flow_test::FlowRun run_{table::IndexKind::kNtx, &memory_};
 };
 
 struct WidthCase {
@@ -123,7 +124,7 @@ TEST_F(CalcWidthTest, AShorterNumberCoversALongerOneInTheCurrentColour) {
 // one name the line prints the first of them, and the width counts that one.
 TEST_F(CalcWidthTest, ANumberCountsTheFirstFieldOfItsName) {
   fixtures::WriteTable("T.DBF", {{"CODE", 'C', 4}, {"QTY", 'N', 6}, {"CODE", 'C', 20}},
-                       {{false, {"ab", "1", "cd"}}});
+                       {{false, {"ab", "1", "cd"}}}, &memory_);
   ASSERT_TRUE(run_.table.Open("T", "").ok());
   EXPECT_EQ(WidthOf({Nbr(3), Nbr(2)}), "11        ");
   EXPECT_EQ(WidthOf({Nbr(1), Nbr(3)}), "9         ");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/console/keys.h"
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
@@ -16,30 +17,32 @@ namespace {
 using flow_test::FlowRun;
 using std::string_literals::operator""s;
 
-void WriteVisualTable() {
+void WriteVisualTable(files::MemoryFileSystem& memory) {
   fixtures::WriteDialectTable(
-      "VFP.DBF", fixtures::VisualFoxProTable(
-                     {{"NAME", 'C', 6},
-                      {"PIC", 'G', 4, 0, 0x04},
-                      {"COUNT", 'I', 4},
-                      {"PRICE", 'Y', 8},
-                      {"RATIO", 'B', 8, 2},
-                      {"STAMP", 'T', 8},
-                      {"NOTE", 'M', 4},
-                      {"TAG", 'V', 5},
-                      fixtures::NullFlagsField(1)},
-                     {{false,
-                       {"abc", "\x01", fixtures::Int32Bytes(-5), fixtures::Int64Bytes(-12345),
-                        fixtures::DoubleBytes(2.675),
-                        fixtures::DateTimeBytes(fixtures::JulianDay(2000, 2, 29), 86399999),
-                        "two\r\nlines", "ab", "\0"s}},
-                      {false, {"zed", "", fixtures::Int32Bytes(7), "", "", "", "", "", "\x02"s}}}));
+      "VFP.DBF",
+      fixtures::VisualFoxProTable(
+          {{"NAME", 'C', 6},
+           {"PIC", 'G', 4, 0, 0x04},
+           {"COUNT", 'I', 4},
+           {"PRICE", 'Y', 8},
+           {"RATIO", 'B', 8, 2},
+           {"STAMP", 'T', 8},
+           {"NOTE", 'M', 4},
+           {"TAG", 'V', 5},
+           fixtures::NullFlagsField(1)},
+          {{false,
+            {"abc", "\x01", fixtures::Int32Bytes(-5), fixtures::Int64Bytes(-12345),
+             fixtures::DoubleBytes(2.675),
+             fixtures::DateTimeBytes(fixtures::JulianDay(2000, 2, 29), 86399999), "two\r\nlines",
+             "ab", "\0"s}},
+           {false, {"zed", "", fixtures::Int32Bytes(7), "", "", "", "", "", "\x02"s}}}),
+      &memory);
 }
 
 TEST(DialectReportTest, AllFieldsPrintByTheirTypesRules) {
-  fixtures::ScratchDir dir;
-  WriteVisualTable();
-  FlowRun run(table::IndexKind::kNtx);
+  files::MemoryFileSystem memory;
+  WriteVisualTable(memory);
+  FlowRun run(table::IndexKind::kNtx, &memory);
   run.terminal.Type("VFP\r\r\r");
   run.Run();
   ASSERT_TRUE(run.ended);
@@ -58,9 +61,9 @@ TEST(DialectReportTest, AllFieldsPrintByTheirTypesRules) {
 }
 
 TEST(DialectReportTest, FieldNumbersCountOnlyTheListedFields) {
-  fixtures::ScratchDir dir;
-  WriteVisualTable();
-  FlowRun run(table::IndexKind::kNtx);
+  files::MemoryFileSystem memory;
+  WriteVisualTable(memory);
+  FlowRun run(table::IndexKind::kNtx, &memory);
   run.terminal.Type("VFP\r\rN");
   for (int key : {int{'2'}, int{'\r'}, int{'7'}, int{'\r'}, console::key::kF8}) {
     run.terminal.AddKeys({key});

@@ -2,12 +2,14 @@
 // two validation messages of CHK4FILE.
 #include "report/entry_form.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/console/keys.h"
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -27,7 +29,8 @@ const std::string kRule37(37, '\xC4');
 
 // A form run as the start-up leaves the program: F3 and F8 bound, blank names, answer "Y".
 struct FormRun : FlowRun {
-  explicit FormRun(IndexKind kind = IndexKind::kNtx) : FlowRun(kind) {
+  explicit FormRun(files::MemoryFileSystem* memory, IndexKind kind = IndexKind::kNtx)
+      : FlowRun(kind, memory) {
     console->keyboard().Bind(kF3, "\x1b");
     console->keyboard().Bind(kF8, "\x03");
     state.MDBF = std::string(8, ' ');
@@ -41,15 +44,15 @@ struct FormRun : FlowRun {
   int LastKey() { return console->keyboard().LastKey(); }
 };
 
-void Touch(const std::string& name) { fixtures::WriteBytes(name, "x"); }
+void Touch(files::MemoryFileSystem& memory, const std::string& name) { memory.Put(name, "x"); }
 
 TEST(EntryFormTest, ScreenHasLabelsRulesAndSortedListsInTheirColours) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   for (const char* name :
        {"ZETA.DBF", "ALPHA.DBF", "MID.dbf", "AB.DBF", "X.NTX", "B.NTX", "A.NDX", "NOTES.TXT"}) {
-    Touch(name);
+    Touch(memory, name);
   }
-  FormRun run;
+  FormRun run(&memory);
   run.terminal.AddKeys({kEsc});
   ASSERT_TRUE(run.Form());
   ASSERT_FALSE(run.terminal.snapshots().empty());
@@ -92,10 +95,10 @@ TEST(EntryFormTest, ScreenHasLabelsRulesAndSortedListsInTheirColours) {
 }
 
 TEST(EntryFormTest, IndexBuildShowsItsKindInLabelHeadingAndList) {
-  fixtures::ScratchDir dir;
-  Touch("CUST.NDX");
-  Touch("CUST.NTX");
-  FormRun run(IndexKind::kNdx);
+  files::MemoryFileSystem memory;
+  Touch(memory, "CUST.NDX");
+  Touch(memory, "CUST.NTX");
+  FormRun run(&memory, IndexKind::kNdx);
   run.terminal.AddKeys({kEsc});
   ASSERT_TRUE(run.Form());
   const console::Snapshot& f = run.terminal.snapshots().front();
@@ -106,11 +109,11 @@ TEST(EntryFormTest, IndexBuildShowsItsKindInLabelHeadingAndList) {
 }
 
 TEST(EntryFormTest, TwentyFiveTablesListTheFirstTwentyAndAnyMayBeTyped) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   for (int i = 25; i >= 1; --i) {
-    flow_test::WriteSmallTable("T" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    flow_test::WriteSmallTable("T" + std::string(i < 10 ? "0" : "") + std::to_string(i), &memory);
   }
-  FormRun run;
+  FormRun run(&memory);
   run.terminal.Type("T25\r\r\r");
   ASSERT_TRUE(run.Form());
   const console::Snapshot& f = run.terminal.snapshots().front();
@@ -125,8 +128,8 @@ TEST(EntryFormTest, TwentyFiveTablesListTheFirstTwentyAndAnyMayBeTyped) {
 }
 
 TEST(EntryFormTest, NoFilesShowsHeadingsOnly) {
-  fixtures::ScratchDir dir;
-  FormRun run;
+  files::MemoryFileSystem memory;
+  FormRun run(&memory);
   run.terminal.AddKeys({kEsc});
   ASSERT_TRUE(run.Form());
   const console::Snapshot& f = run.terminal.snapshots().front();
@@ -137,8 +140,8 @@ TEST(EntryFormTest, NoFilesShowsHeadingsOnly) {
 }
 
 TEST(EntryFormTest, EmptyTableNameIsRefusedWithItsMessageAndTheFormStaysIntact) {
-  fixtures::ScratchDir dir;
-  FormRun run;
+  files::MemoryFileSystem memory;
+  FormRun run(&memory);
   run.terminal.AddKeys({kEnter, 'x', kEsc});  // 'x' closes the message box
   ASSERT_TRUE(run.Form());
   const std::vector<console::Snapshot>& frames = run.terminal.snapshots();
@@ -156,12 +159,17 @@ TEST(EntryFormTest, UnknownNamesAreRefusedWithTheNotFoundMessage) {
   struct Case {
     const char* typed;
     const char* why;
+    bool on_disk = false;  // where a path would reach the real file
   };
-  for (const Case& c : {Case{"NOSUCH\r", "no such table"}, Case{"./CUST\r", "a path names no file"},
-                        Case{"CUST.DB\r", "an extension of its own is kept"}}) {
-    fixtures::ScratchDir dir;
-    flow_test::WriteSmallTable("CUST");
-    FormRun run;
+  for (const Case& c :
+       {Case{"NOSUCH\r", "no such table"}, Case{"./CUST\r", "a path names no file", true},
+        Case{"CUST.DB\r", "an extension of its own is kept"}}) {
+    std::optional<fixtures::ScratchDir> disk;
+    if (c.on_disk) disk.emplace();
+    files::MemoryFileSystem memory;
+    files::MemoryFileSystem* into = c.on_disk ? nullptr : &memory;
+    flow_test::WriteSmallTable("CUST", into);
+    FormRun run(into);
     run.terminal.Type(c.typed);
     run.terminal.AddKeys({' ', kEsc});
     ASSERT_TRUE(run.Form()) << c.why;
@@ -173,9 +181,9 @@ TEST(EntryFormTest, UnknownNamesAreRefusedWithTheNotFoundMessage) {
 }
 
 TEST(EntryFormTest, UnknownIndexIsRefusedAndAnEmptyOnePasses) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
-  FormRun run;
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
+  FormRun run(&memory);
   run.terminal.Type("CUST\rGONE\r");
   run.terminal.AddKeys({' '});
   // Back in the index field: blank it from its start (Home), then finish.
@@ -203,9 +211,9 @@ TEST(EntryFormTest, UnknownIndexIsRefusedAndAnEmptyOnePasses) {
 
 TEST(EntryFormTest, NameWithBlanksOrWithItsExtensionIsAccepted) {
   for (const char* typed : {"CUST\r", "CUST.DBF\r", "cust\r"}) {
-    fixtures::ScratchDir dir;
-    flow_test::WriteSmallTable("CUST");
-    FormRun run;
+    files::MemoryFileSystem memory;
+    flow_test::WriteSmallTable("CUST", &memory);
+    FormRun run(&memory);
     run.terminal.Type(typed);
     run.terminal.Type("\r\r");
     ASSERT_TRUE(run.Form()) << typed;
@@ -221,9 +229,9 @@ TEST(EntryFormTest, AnswerFieldTakesOnlyYesOrNoStoredUpperCase) {
     const char* stored;
   };
   for (const Case& c : {Case{"xq1 y", "Y"}, Case{"n", "N"}, Case{"zN", "N"}}) {
-    fixtures::ScratchDir dir;
-    flow_test::WriteSmallTable("CUST");
-    FormRun run;
+    files::MemoryFileSystem memory;
+    flow_test::WriteSmallTable("CUST", &memory);
+    FormRun run(&memory);
     run.state.MALL = c.stored[0] == 'Y' ? "N" : "Y";
     run.terminal.Type("CUST\r\r");
     run.terminal.Type(c.keys);  // typing into the one position finishes the form
@@ -235,8 +243,8 @@ TEST(EntryFormTest, AnswerFieldTakesOnlyYesOrNoStoredUpperCase) {
 }
 
 TEST(EntryFormTest, F3InTheMiddleOfABadNameAbandonsWithoutValidation) {
-  fixtures::ScratchDir dir;
-  FormRun run;
+  files::MemoryFileSystem memory;
+  FormRun run(&memory);
   run.terminal.Type("ZZ");
   run.terminal.AddKeys({kF3});
   ASSERT_TRUE(run.Form());
@@ -245,9 +253,9 @@ TEST(EntryFormTest, F3InTheMiddleOfABadNameAbandonsWithoutValidation) {
 }
 
 TEST(EntryFormTest, F8AtOnceWithRememberedNamesValidatesOnlyTheTableName) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
-  FormRun run;
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
+  FormRun run(&memory);
   run.state.MDBF = "CUST    ";
   run.state.MINDEX = "GONE    ";  // no such index: met only when it is opened
   run.terminal.AddKeys({kF8});
@@ -258,8 +266,8 @@ TEST(EntryFormTest, F8AtOnceWithRememberedNamesValidatesOnlyTheTableName) {
 }
 
 TEST(EntryFormTest, F8WithARememberedTableThatHasGoneIsRefused) {
-  fixtures::ScratchDir dir;
-  FormRun run;
+  files::MemoryFileSystem memory;
+  FormRun run(&memory);
   run.state.MDBF = "GONE    ";
   run.terminal.AddKeys({kF8, ' ', kEsc});
   ASSERT_TRUE(run.Form());

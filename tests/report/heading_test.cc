@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/print_harness.h"
 
@@ -24,20 +25,21 @@ class HeadingTest : public ::testing::Test {
                           {"X1", 'C', 1},
                           {"NOTES2", 'M', 10}},
                          {{false, {"Ann", "42", "T", "hi", "Oslo", "19800101", "a", ""}},
-                          {false, {"Bob", "7", "F", "", "Rome", "", "b", "z"}}});
-    fixtures::WriteTable("EMPTY.DBF", {{"NOTES", 'M', 10}, {"NAME", 'C', 10}}, {});
+                          {false, {"Bob", "7", "F", "", "Rome", "", "b", "z"}}},
+                         &memory);
+    fixtures::WriteTable("EMPTY.DBF", {{"NOTES", 'M', 10}, {"NAME", 'C', 10}}, {}, &memory);
     fixtures::WriteTable("NOMEMO.DBF", {{"NOTES", 'M', 10}, {"NAME", 'C', 10}},
-                         {{false, {"", "Ann"}}});
+                         {{false, {"", "Ann"}}}, &memory);
   }
   std::string HeadingOf(const std::string& dbf, std::vector<std::optional<std::string>> fields) {
-    PrintHarness h;
+    PrintHarness h(memory);
     h.Open(dbf, fields);
     h.Heading();
     EXPECT_FALSE(h.ended) << h.end.message;
     return h.printer->bytes;
   }
 
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
 };
 
 TEST_F(HeadingTest, TheWorkedExample) {
@@ -96,7 +98,7 @@ TEST_F(HeadingTest, Layouts) {
 
 TEST_F(HeadingTest, AnEmptyFirstEntryEndsTheProgramBeforeAnyOutput) {
   for (const char* first : {"", "  "}) {
-    PrintHarness h;
+    PrintHarness h(memory);
     h.Open("PEOPLE", {first, "NAME"});
     h.Heading();
     EXPECT_TRUE(h.ended);
@@ -107,7 +109,7 @@ TEST_F(HeadingTest, AnEmptyFirstEntryEndsTheProgramBeforeAnyOutput) {
 }
 
 TEST_F(HeadingTest, AFieldTheTableLacksIsAnErrorStop) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("PEOPLE", {"NAME", "NOSUCH"});
   h.Heading();
   ASSERT_TRUE(h.ended);

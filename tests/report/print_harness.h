@@ -1,5 +1,6 @@
-// The print run in memory: a table opened from a fixture file, FLDS as a test sets it, the
-// in-memory printer, and a terminal that can also deliver keys at the print run's keyboard checks.
+// The print run in memory: a table opened from a fixture file in the in-memory directory, FLDS as a
+// test sets it, the in-memory printer, and a terminal that can also deliver keys at the print run's
+// keyboard checks.
 #pragma once
 
 #include <optional>
@@ -11,7 +12,10 @@
 namespace print_test {
 
 struct PrintHarness : flow_test::FlowRun {
-  explicit PrintHarness(table::IndexKind kind = table::IndexKind::kNtx) : FlowRun(kind) {}
+  // A run on the tables of `memory`.
+  explicit PrintHarness(files::MemoryFileSystem& memory,
+                        table::IndexKind kind = table::IndexKind::kNtx)
+      : FlowRun(kind, &memory) {}
 
   // Opens `dbf` without index, sets TOTREC, FLDS (unset entries as nothing) and FLDCNT, and
   // draws the panel's "Percent complete: 0" as the main flow leaves it.

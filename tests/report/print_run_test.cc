@@ -6,6 +6,7 @@
 
 #include "report/heading.h"
 #include "runtime/console/keys.h"
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/print_harness.h"
 
@@ -23,13 +24,14 @@ const std::vector<fixtures::Row> kEveryTypeRows = {
 };
 
 // A table of `count` records numbered 1.., those in `deleted` marked deleted.
-void WriteNumbered(const std::string& dbf, int count, std::vector<int> deleted = {}) {
+void WriteNumbered(files::MemoryFileSystem& memory, const std::string& dbf, int count,
+                   std::vector<int> deleted = {}) {
   std::vector<fixtures::Row> rows;
   for (int i = 1; i <= count; ++i) {
     bool gone = std::find(deleted.begin(), deleted.end(), i) != deleted.end();
     rows.push_back({gone, {std::to_string(i)}});
   }
-  fixtures::WriteTable(dbf, {{"N", 'N', 3}}, rows);
+  fixtures::WriteTable(dbf, {{"N", 'N', 3}}, rows, &memory);
 }
 
 int CountOf(const std::string& text, std::string_view part) {
@@ -41,10 +43,10 @@ int CountOf(const std::string& text, std::string_view part) {
 class PrintRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fixtures::WriteTable("ALL.DBF", kEveryType, kEveryTypeRows);
-    WriteNumbered("TEN.DBF", 10, {3, 7});
+    fixtures::WriteTable("ALL.DBF", kEveryType, kEveryTypeRows, &memory);
+    WriteNumbered(memory, "TEN.DBF", 10, {3, 7});
   }
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
 };
 
 const char kMemoInTheMiddle[] =
@@ -55,7 +57,7 @@ const char kMemoInTheMiddle[] =
     "\r\n";
 
 TEST_F(PrintRunTest, EveryTypeWithAMemoInTheMiddle) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("ALL", {"NAME", "AMT", "NOTE", "BORN", "OK", "CITY"});
   h.Print();
   ASSERT_TRUE(h.ended);
@@ -95,7 +97,7 @@ TEST_F(PrintRunTest, OtherLayouts) {
        "\r\n"},
   };
   for (const Case& c : cases) {
-    PrintHarness h;
+    PrintHarness h(memory);
     h.Open("ALL", c.fields);
     h.Print();
     EXPECT_EQ(h.end.status, 0) << c.what << ": " << h.end.message;
@@ -104,7 +106,7 @@ TEST_F(PrintRunTest, OtherLayouts) {
 }
 
 TEST_F(PrintRunTest, OnlyTheFirstFldcntEntriesCount) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("ALL", {"NAME", "CITY"});
   h.state.FLDS[2] = "AMT";  // beyond FLDCNT
   h.Print();
@@ -113,7 +115,7 @@ TEST_F(PrintRunTest, OnlyTheFirstFldcntEntriesCount) {
 }
 
 TEST_F(PrintRunTest, TheFirstEntryPrintsEvenWithAZeroCount) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("ALL", {"CITY", "NAME"});
   h.state.FLDCNT = 0;
   h.Print();
@@ -122,7 +124,7 @@ TEST_F(PrintRunTest, TheFirstEntryPrintsEvenWithAZeroCount) {
 }
 
 TEST_F(PrintRunTest, DeletedRecordsAreSkippedAndThePercentageEndsAt80) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("TEN", {"N"});
   h.Print();
   EXPECT_EQ(h.end.status, 0);
@@ -133,8 +135,8 @@ TEST_F(PrintRunTest, DeletedRecordsAreSkippedAndThePercentageEndsAt80) {
 }
 
 TEST_F(PrintRunTest, ThreeRecordsShow33And66And100) {
-  WriteNumbered("THREE.DBF", 3);
-  PrintHarness h;
+  WriteNumbered(memory, "THREE.DBF", 3);
+  PrintHarness h(memory);
   h.Open("THREE", {"N"});
   h.Print();
   EXPECT_EQ(h.Percentages(), (std::vector<int>{0, 33, 66, 100}));
@@ -145,8 +147,8 @@ TEST_F(PrintRunTest, ThreeRecordsShow33And66And100) {
 }
 
 TEST_F(PrintRunTest, AnEmptyTablePrintsTheHeadingAndOneLineEnd) {
-  fixtures::WriteTable("NONE.DBF", {{"NAME", 'C', 5}, {"AGE", 'N', 2}}, {});
-  PrintHarness h;
+  fixtures::WriteTable("NONE.DBF", {{"NAME", 'C', 5}, {"AGE", 'N', 2}}, {}, &memory);
+  PrintHarness h(memory);
   h.Open("NONE", {"NAME", "AGE"});
   h.Print();
   EXPECT_EQ(h.end.status, 0);
@@ -155,7 +157,7 @@ TEST_F(PrintRunTest, AnEmptyTablePrintsTheHeadingAndOneLineEnd) {
 }
 
 TEST_F(PrintRunTest, EscThenYStopsAfterTheRecordAlreadyPrinted) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("TEN", {"N"});
   h.terminal.raw = {console::key::kEsc};  // typed while the heading printed
   h.terminal.AddKeys({'x', 'y'});         // the box ignores x; y answers
@@ -172,11 +174,11 @@ TEST_F(PrintRunTest, EscThenYStopsAfterTheRecordAlreadyPrinted) {
 }
 
 TEST_F(PrintRunTest, EscThenNLeavesNoTrace) {
-  PrintHarness plain;
+  PrintHarness plain(memory);
   plain.Open("ALL", {"NAME", "AMT", "NOTE", "BORN", "OK", "CITY"});
   plain.Print();
 
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("ALL", {"NAME", "AMT", "NOTE", "BORN", "OK", "CITY"});
   h.terminal.raw = {console::key::kEsc};
   h.terminal.AddKeys({'N'});
@@ -188,7 +190,7 @@ TEST_F(PrintRunTest, EscThenNLeavesNoTrace) {
 }
 
 TEST_F(PrintRunTest, OtherKeysAreConsumedOneAtEachCheck) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("TEN", {"N"});
   // F3 is not the Esc code at this check: it is consumed like any other key.
   h.terminal.raw = {'a', console::key::kF3, 0, 'b', console::key::kEsc};
@@ -200,7 +202,7 @@ TEST_F(PrintRunTest, OtherKeysAreConsumedOneAtEachCheck) {
 }
 
 TEST_F(PrintRunTest, TypeAheadEscBehindTwoKeysIsFoundAtTheThirdCheck) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("TEN", {"N"});
   h.console->keyboard().Queue("ab\x1b");
   h.terminal.AddKeys({'Y'});
@@ -216,8 +218,9 @@ struct RefusingRun {
   console::ProgramEnd end;
 };
 
-RefusingRun RunRefusing(size_t capacity, std::vector<size_t> more, size_t chunk = 0) {
-  PrintHarness h;
+RefusingRun RunRefusing(files::MemoryFileSystem& memory, size_t capacity, std::vector<size_t> more,
+                        size_t chunk = 0) {
+  PrintHarness h(memory);
   h.Open("ALL", {"NAME", "AMT", "NOTE", "BORN", "OK", "CITY"});
   h.printer->capacity = capacity;
   h.printer->chunk = chunk;
@@ -247,7 +250,7 @@ std::string Row0(std::string_view text) {
 }
 
 TEST_F(PrintRunTest, APrinterThatRefusesInTheHeadingComesBackWithoutLossOrRepetition) {
-  RefusingRun run = RunRefusing(10, {0});
+  RefusingRun run = RunRefusing(memory, 10, {0});
   EXPECT_EQ(run.end.status, 0) << run.end.message;
   EXPECT_EQ(run.bytes, kMemoInTheMiddle);
   ASSERT_EQ(run.prompts.size(), 1u);
@@ -256,7 +259,7 @@ TEST_F(PrintRunTest, APrinterThatRefusesInTheHeadingComesBackWithoutLossOrRepeti
 
 TEST_F(PrintRunTest, APrinterThatRefusesInARecordLineAgainAndAgain) {
   // Byte 90 lies in the second record line; each Y lets 7 more bytes through, twice.
-  RefusingRun run = RunRefusing(90, {7, 7, 0}, 3);
+  RefusingRun run = RunRefusing(memory, 90, {7, 7, 0}, 3);
   EXPECT_EQ(run.end.status, 0) << run.end.message;
   EXPECT_EQ(run.bytes, kMemoInTheMiddle);
   ASSERT_EQ(run.prompts.size(), 3u);
@@ -267,14 +270,14 @@ TEST_F(PrintRunTest, APrinterThatRefusesInARecordLineAgainAndAgain) {
 }
 
 TEST_F(PrintRunTest, NAtThePrinterPromptIsAnErrorStop) {
-  RefusingRun run = RunRefusing(std::string(kMemoInTheMiddle).size() - 1, {});
+  RefusingRun run = RunRefusing(memory, std::string(kMemoInTheMiddle).size() - 1, {});
   EXPECT_EQ(run.end.status, 1);
   EXPECT_EQ(run.end.message, "Proc ZEP line 30, printer not ready");  // the final line end
   EXPECT_EQ(run.bytes, std::string(kMemoInTheMiddle).substr(0, run.bytes.size()));
 }
 
 TEST_F(PrintRunTest, ThePromptNamesTheProcedureOfTheBuild) {
-  PrintHarness h(table::IndexKind::kNdx);
+  PrintHarness h(memory, table::IndexKind::kNdx);
   h.Open("TEN", {"N"});
   h.printer->capacity = 14;  // the heading is 12 bytes
   h.terminal.AddKeys({'n'});
@@ -284,7 +287,7 @@ TEST_F(PrintRunTest, ThePromptNamesTheProcedureOfTheBuild) {
 }
 
 TEST_F(PrintRunTest, APrinterCommandThatFailsIsReported) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("TEN", {"N"});
   h.printer->finish_result = false;
   h.Print();
@@ -294,18 +297,18 @@ TEST_F(PrintRunTest, APrinterCommandThatFailsIsReported) {
 
 TEST_F(PrintRunTest, AMemoBeyondTheMemoFilePrintsEmptyAndTheReportEndsWithTheError) {
   // Point record 3's memo at a block far past the end of the memo file.
-  std::string dbf = fixtures::ReadBytes("ALL.DBF");
+  std::string dbf = fixtures::ReadBytes("ALL.DBF", &memory);
   auto u16 = [&](size_t at) {
     return static_cast<unsigned char>(dbf[at]) | static_cast<unsigned char>(dbf[at + 1]) << 8;
   };
   size_t header = u16(8), record = u16(10);
-  table::Table probe(table::IndexKind::kNtx, fixtures::CurrentDirectory());
+  table::Table probe(table::IndexKind::kNtx, memory);
   ASSERT_TRUE(probe.Open("ALL", "").ok());
   size_t memo_offset = static_cast<size_t>(probe.fields()[4].offset);
   probe.Close();
-  fixtures::PatchBytes("ALL.DBF", header + 2 * record + memo_offset, "    999999");
+  fixtures::PatchBytes("ALL.DBF", header + 2 * record + memo_offset, "    999999", &memory);
 
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("ALL", {"NAME", "NOTE"});
   h.Print();
   EXPECT_EQ(h.end.status, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/charset/text_converter.h"
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/print_harness.h"
 
@@ -27,16 +28,17 @@ class PrintedCharactersTest : public ::testing::Test {
     fixtures::WriteTable("DOS.DBF",
                          {{"NAME", 'C', 7}, {"\x99RT", 'C', 4}, {"QTY", 'N', 4}, {"NOTE", 'M', 10}},
                          {{false, {"M\x81ller", "K\x94ln", "12", "one\x8D\ntwo \x01 \x84"}},
-                          {false, {"\xE1\x9B\xAB", "", "-3", ""}}});
+                          {false, {"\xE1\x9B\xAB", "", "-3", ""}}},
+                         &memory);
     std::string error;
     utf8 = *charset::TextConverter::Create(437, "UTF-8", &error);
   }
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   charset::TextConverter utf8 = charset::TextConverter::Raw();
 };
 
 TEST_F(PrintedCharactersTest, ColumnsLineUpInCharactersAndMemosKeepTheirLines) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("DOS", {"NAME", "\x99RT", "QTY", "NOTE"});
   h.state.converter = utf8;
   h.Print();
@@ -62,7 +64,7 @@ TEST_F(PrintedCharactersTest, ColumnsLineUpInCharactersAndMemosKeepTheirLines) {
 }
 
 TEST_F(PrintedCharactersTest, RawKeepsEveryByte) {
-  PrintHarness h;
+  PrintHarness h(memory);
   h.Open("DOS", {"NAME", "NOTE"});
   h.Print();
   ASSERT_EQ(h.end.status, 0) << h.end.message;

@@ -15,6 +15,7 @@
 #include "report/field_selection.h"
 #include "report/print_run.h"
 #include "runtime/console/keys.h"
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -36,7 +37,7 @@ class FieldSelectionTest : public ::testing::Test {
   void OpenFields(int count, int length = 10) {
     std::vector<fixtures::FieldSpec> fields;
     for (int n = 1; n <= count; ++n) fields.push_back({"F" + std::to_string(n), 'C', length});
-    fixtures::WriteTable("T.DBF", fields, {{false, {}}});
+    fixtures::WriteTable("T.DBF", fields, {{false, {}}}, &memory_);
     OpenTable();
   }
   void OpenTable() {
@@ -99,8 +100,8 @@ class FieldSelectionTest : public ::testing::Test {
   }
   std::string Width(const console::Snapshot& frame) { return Cells(frame, 16, 18, 10); }
 
-  fixtures::ScratchDir dir_;
-  flow_test::FlowRun run_{table::IndexKind::kNtx};
+  files::MemoryFileSystem memory_;
+  flow_test::FlowRun run_{table::IndexKind::kNtx, &memory_};
 };
 
 TEST_F(FieldSelectionTest, FreshListAndF8EndsWithoutPrinting) {
@@ -303,9 +304,9 @@ TEST_F(FieldSelectionTest, TheSameNumberTwiceGivesTheFieldTwice) {
 }
 
 TEST_F(FieldSelectionTest, EscAndF3EndTheProgram) {
-  fixtures::WriteTable("T.DBF", {{"A", 'C', 4}}, {{false, {}}});
+  fixtures::WriteTable("T.DBF", {{"A", 'C', 4}}, {{false, {}}}, &memory_);
   for (int end_key : {key::kEsc, key::kF3}) {
-    flow_test::FlowRun run(table::IndexKind::kNtx);
+    flow_test::FlowRun run(table::IndexKind::kNtx, &memory_);
     ASSERT_TRUE(run.table.Open("T", "").ok());
     run.console->keyboard().Bind(key::kF3, "\x1b");
     run.state.MALL = "N";
@@ -430,10 +431,10 @@ TEST_F(FieldSelectionTest, DelInAFullListLeavesABlankEndSlotInTheFiftiethPositio
 
 TEST_F(FieldSelectionTest, AllFieldsTakesAtMostTheFirstFifty) {
   for (int count : {60, 7}) {
-    flow_test::FlowRun run(table::IndexKind::kNtx);
+    flow_test::FlowRun run(table::IndexKind::kNtx, &memory_);
     std::vector<fixtures::FieldSpec> fields;
     for (int n = 1; n <= count; ++n) fields.push_back({"F" + std::to_string(n), 'C', 1});
-    fixtures::WriteTable("T.DBF", fields, {{false, {}}});
+    fixtures::WriteTable("T.DBF", fields, {{false, {}}}, &memory_);
     ASSERT_TRUE(run.table.Open("T", "").ok());
     run.state.MALL = "Y";
     ASSERT_FALSE(run.RunStep([](State& st) { SelectFields(st); }));
@@ -519,7 +520,8 @@ TEST_F(FieldSelectionTest, TheReportPrintsTheChosenFieldsInListOrder) {
                        {{"NAME", 'C', 10}, {"QTY", 'N', 5}, {"DAY", 'D', 8}, {"OK", 'L', 1}},
                        {{false, {"Pear", "3", "20240131", "T"}},
                         {true, {"Gone", "1", "20240101", "T"}},
-                        {false, {"Cherry", "12", "20231105", "F"}}});
+                        {false, {"Cherry", "12", "20231105", "F"}}},
+                       &memory_);
   OpenTable();
   Choose(4);
   Choose(1);

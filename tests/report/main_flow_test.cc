@@ -1,7 +1,6 @@
 // The whole run on the in-memory terminal: the start screen of each build, the endings in the
 // form, opening the table (retry prompt, damaged files), the information panel and the field list.
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, MainFlowTest,
                          });
 
 TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
-  fixtures::ScratchDir dir;
-  FlowRun run(GetParam());
+  files::MemoryFileSystem memory;
+  FlowRun run(GetParam(), &memory);
   run.terminal.AddKeys({kEsc});
   run.Run();
   ASSERT_FALSE(run.terminal.snapshots().empty());
@@ -61,19 +60,19 @@ TEST_P(MainFlowTest, StartScreenHasTitleAndFooterOfTheBuild) {
 
 TEST_P(MainFlowTest, EscAndF3InTheFormEndCleanlyAndLeaveTheSettingsFile) {
   for (int key : {int{kEsc}, int{kF3}}) {
-    fixtures::ScratchDir dir;
-    flow_test::WriteSmallTable("CUST");
+    files::MemoryFileSystem memory;
+    flow_test::WriteSmallTable("CUST", &memory);
     // Not a memory file at all: restored as defaults, and left as it is.
     const std::string odd = std::string("not a settings file\x1a\x00\xff", 22);
-    fixtures::WriteBytes("ZEP.MEM", odd);
-    FlowRun run(GetParam());
+    fixtures::WriteBytes("ZEP.MEM", odd, &memory);
+    FlowRun run(GetParam(), &memory);
     run.terminal.Type("CU");
     run.terminal.AddKeys({key});
     run.Run();
     ASSERT_TRUE(run.ended) << key;
     EXPECT_EQ(run.end.status, 0) << key;
     EXPECT_EQ(run.end.message, "") << key;
-    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), odd) << key;
+    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM", &memory), odd) << key;
     EXPECT_EQ(run.console->keyboard().LastKey(), kEsc) << key;
     EXPECT_EQ(run.printer->opens + run.printer->refusals, 0) << key;
     const console::Snapshot& last = run.terminal.LastSnapshot();
@@ -86,28 +85,29 @@ TEST_P(MainFlowTest, EscAndF3InTheFormEndCleanlyAndLeaveTheSettingsFile) {
 }
 
 TEST_P(MainFlowTest, RememberedSettingsAreOfferedAndLeftByteForByteOnEsc) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
-  flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
+  flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam(), &memory);
   const std::string saved = table::mem::FormatTextRecords(
       {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "BYNAME  "}});
-  fixtures::WriteBytes("ZEP.MEM", saved);
-  FlowRun run(GetParam());
+  fixtures::WriteBytes("ZEP.MEM", saved, &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.AddKeys({kEsc});
   run.Run();
   ASSERT_TRUE(run.ended);
   const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.RowText(4).substr(24, 8), "CUST    ");
   EXPECT_EQ(form.RowText(6).substr(24, 8), "BYNAME  ");
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved);
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM", &memory), saved);
 }
 
 TEST_P(MainFlowTest, RememberedNamesOfAnyLengthShowInEightColumns) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteBytes("ZEP.MEM",
                        table::mem::FormatTextRecords(
-                           {{"MS_ALL", "N"}, {"MS_DBF", "AB"}, {"MS_INDEX", "ABCDEFGHIJKL"}}));
-  FlowRun run(GetParam());
+                           {{"MS_ALL", "N"}, {"MS_DBF", "AB"}, {"MS_INDEX", "ABCDEFGHIJKL"}}),
+                       &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.AddKeys({kEsc});
   run.Run();
   const console::Snapshot& form = run.terminal.snapshots().front();
@@ -121,10 +121,11 @@ TEST_P(MainFlowTest, RememberedNamesOfAnyLengthShowInEightColumns) {
 }
 
 TEST_P(MainFlowTest, AnEmptyRememberedNameGivesAnEightWideField) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteBytes("ZEP.MEM", table::mem::FormatTextRecords(
-                                      {{"MS_ALL", "Y"}, {"MS_DBF", ""}, {"MS_INDEX", ""}}));
-  FlowRun run(GetParam());
+  files::MemoryFileSystem memory;
+  fixtures::WriteBytes(
+      "ZEP.MEM", table::mem::FormatTextRecords({{"MS_ALL", "Y"}, {"MS_DBF", ""}, {"MS_INDEX", ""}}),
+      &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.AddKeys({kEsc});
   run.Run();
   const console::Snapshot& form = run.terminal.snapshots().front();
@@ -139,10 +140,10 @@ TEST_P(MainFlowTest, PanelShowsRecordCountAndIndexKey) {
   };
   for (const Case& c : {Case{"BYNAME\r", "Index key.......: NAME"},
                         Case{"\r", "Index key.......: No active index"}}) {
-    fixtures::ScratchDir dir;
-    flow_test::WriteSmallTable("CUST");
-    flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
-    FlowRun run(GetParam());
+    files::MemoryFileSystem memory;
+    flow_test::WriteSmallTable("CUST", &memory);
+    flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam(), &memory);
+    FlowRun run(GetParam(), &memory);
     run.terminal.Type(std::string("CUST\r") + c.index_typed + "\r");
     run.Run();
     ASSERT_TRUE(run.ended);
@@ -164,9 +165,9 @@ TEST_P(MainFlowTest, PanelShowsRecordCountAndIndexKey) {
 }
 
 TEST_P(MainFlowTest, TableNameWithItsExtensionOpensThatTable) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
-  FlowRun run(GetParam());
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.Type("CUST.DBF\r\r\r");
   run.Run();
   const console::Snapshot* panel = run.SnapshotWith(10, "Total records...: ");
@@ -176,16 +177,16 @@ TEST_P(MainFlowTest, TableNameWithItsExtensionOpensThatTable) {
 }
 
 TEST_P(MainFlowTest, FailedOpenPromptsAndYRetriesTheOpen) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
-  const std::string memo = fixtures::ReadBytes("CUST.DBT");
-  std::remove("CUST.DBT");
-  FlowRun run(GetParam());
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
+  const std::string memo = fixtures::ReadBytes("CUST.DBT", &memory);
+  memory.Remove("CUST.DBT");
+  FlowRun run(GetParam(), &memory);
   run.terminal.Type("CUST\r\r\r");
   run.terminal.AddKeys({'x', 'y'});
   // The memo file comes back while the operator answers the prompt.
-  run.terminal.on_key = [&memo](int key) {
-    if (key == 'y') fixtures::WriteBytes("CUST.DBT", memo);
+  run.terminal.on_key = [&memo, &memory](int key) {
+    if (key == 'y') fixtures::WriteBytes("CUST.DBT", memo, &memory);
   };
   run.Run();
   const std::string line = "Proc " + Proc() + " line 9, open error CUST.DBT (2)";
@@ -201,26 +202,27 @@ TEST_P(MainFlowTest, FailedOpenPromptsAndYRetriesTheOpen) {
 }
 
 TEST_P(MainFlowTest, FailedOpenAnsweredNEndsWithStatusOneAndSavesNothing) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
-  std::remove("CUST.DBT");
-  FlowRun run(GetParam());
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
+  memory.Remove("CUST.DBT");
+  FlowRun run(GetParam(), &memory);
   run.terminal.Type("CUST\r\r\r");
   run.terminal.AddKeys({'Y', 'n'});  // the retry fails again; the prompt comes back
   run.Run();
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 1);
   EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, open error CUST.DBT (2)");
-  EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
+  EXPECT_FALSE(memory.Find("ZEP.MEM"));
 }
 
 TEST_P(MainFlowTest, RememberedIndexThatHasGoneIsMetAtTheOpen) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("CUST");
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("CUST", &memory);
   fixtures::WriteBytes("ZEP.MEM",
                        table::mem::FormatTextRecords(
-                           {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "GONE    "}}));
-  FlowRun run(GetParam());
+                           {{"MS_ALL", "Y"}, {"MS_DBF", "CUST    "}, {"MS_INDEX", "GONE    "}}),
+                       &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.AddKeys({console::key::kF8, 'N'});
   run.Run();
   ASSERT_TRUE(run.ended);
@@ -229,9 +231,9 @@ TEST_P(MainFlowTest, RememberedIndexThatHasGoneIsMetAtTheOpen) {
 }
 
 TEST_P(MainFlowTest, DamagedTableEndsWithTheCorruptFileLine) {
-  fixtures::ScratchDir dir;
-  fixtures::WriteBytes("CUST.DBF", "this is no table");
-  FlowRun run(GetParam());
+  files::MemoryFileSystem memory;
+  fixtures::WriteBytes("CUST.DBF", "this is no table", &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.Type("CUST\r\r\r");
   run.Run();
   ASSERT_TRUE(run.ended);
@@ -239,19 +241,19 @@ TEST_P(MainFlowTest, DamagedTableEndsWithTheCorruptFileLine) {
   EXPECT_EQ(run.end.message, "Proc " + Proc() + " line 9, corrupt file CUST.DBF");
   const console::Snapshot& last = run.terminal.LastSnapshot();
   EXPECT_EQ(Trimmed(last, 0), run.end.message);
-  EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
+  EXPECT_FALSE(memory.Find("ZEP.MEM"));
 }
 
 TEST_P(MainFlowTest, AllFieldsTakesAtMostFiftyFields) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::vector<fixtures::FieldSpec> fields;
   std::vector<std::string> values;
   for (int i = 1; i <= 60; ++i) {
     fields.push_back({"F" + std::to_string(i), 'C', 4});
     values.push_back(std::to_string(i % 100));
   }
-  fixtures::WriteTable("WIDE.DBF", fields, {{false, values}});
-  FlowRun run(GetParam());
+  fixtures::WriteTable("WIDE.DBF", fields, {{false, values}}, &memory);
+  FlowRun run(GetParam(), &memory);
   run.terminal.Type("WIDE\r\r\r");
   run.Run();
   ASSERT_TRUE(run.ended);
@@ -271,10 +273,10 @@ TEST_P(MainFlowTest, RecordsArePrintedInTheOrderOfTheIndexWhenOneIsGiven) {
     const char* second;
   };
   for (const Case& c : {Case{"BYNAME\r", "Cherry", "Pear"}, Case{"\r", "Pear", "Cherry"}}) {
-    fixtures::ScratchDir dir;
-    flow_test::WriteSmallTable("CUST");
-    flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam());
-    FlowRun run(GetParam());
+    files::MemoryFileSystem memory;
+    flow_test::WriteSmallTable("CUST", &memory);
+    flow_test::WriteSmallIndex("BYNAME." + Ext(), GetParam(), &memory);
+    FlowRun run(GetParam(), &memory);
     run.terminal.Type(std::string("CUST\r") + c.index_typed + "\r");
     run.Run();
     ASSERT_TRUE(run.ended);

@@ -20,6 +20,7 @@
 #include "runtime/console/keys.h"
 #include "runtime/console/memory_terminal.h"
 #include "runtime/console/program_end.h"
+#include "runtime/files/memory_file_system.h"
 #include "runtime/printing/memory_printer.h"
 #include "tests/fixtures/fixtures.h"
 
@@ -30,12 +31,13 @@ constexpr int kPrinted = kRecords - kRecords / 17;  // every 17th record is dele
 
 // Q.DBF: NAME C(12), QTY N(5) and a logical; no memo, so that the report's lines are exactly its
 // CR LF pieces.
-void WriteTable() {
+void WriteTable(files::MemoryFileSystem& memory) {
   std::vector<fixtures::Row> rows;
   for (int r = 1; r <= kRecords; ++r) {
     rows.push_back({r % 17 == 0, {"name " + std::to_string(r), std::to_string(r * 3), "T"}});
   }
-  fixtures::WriteTable("Q.DBF", {{"NAME", 'C', 12}, {"QTY", 'N', 5}, {"OK", 'L', 1}}, rows);
+  fixtures::WriteTable("Q.DBF", {{"NAME", 'C', 12}, {"QTY", 'N', 5}, {"OK", 'L', 1}}, rows,
+                       &memory);
 }
 
 // Esc pressed once the printer has taken `at_bytes` bytes, and the answer to the question.
@@ -97,10 +99,10 @@ class Operator : public console::MemoryTerminal {
 
 // One print run of Q with all fields on the operator's terminal and the scripted printer.
 struct PrintOnce {
-  explicit PrintOnce(size_t queue_bytes)
+  PrintOnce(files::MemoryFileSystem& memory, size_t queue_bytes)
       : console(std::make_unique<console::Console>(terminal)),
-        table(table::IndexKind::kNtx, fixtures::CurrentDirectory()),
-        state(*console, printer, table, fixtures::CurrentDirectory()) {
+        table(table::IndexKind::kNtx, memory),
+        state(*console, printer, table, memory) {
     state.stream.SetQueueBytes(queue_bytes);
     state.stream.SetTimeout(1000);
     EXPECT_TRUE(table.Open("Q", "").ok());
@@ -157,8 +159,8 @@ int PercentShown(const console::Snapshot& shown) {
 class PrintQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteTable();
-    PrintOnce always_ready(printing::ReportStream::kDefaultQueueBytes);
+    WriteTable(memory);
+    PrintOnce always_ready(memory, printing::ReportStream::kDefaultQueueBytes);
     always_ready.Print();
     EXPECT_EQ(always_ready.end.status, 0);
     reference = always_ready.printer.bytes;
@@ -166,7 +168,7 @@ class PrintQueueTest : public ::testing::Test {
     ASSERT_EQ(starts.size(), static_cast<size_t>(kPrinted + 3));
   }
 
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::string reference;
   std::vector<size_t> starts;
 };
@@ -178,7 +180,7 @@ TEST_F(PrintQueueTest, WhateverThePrinterAndTheOperatorDoThePaperFollowsTheRules
     const size_t bound = run_number % 4 == 0 ? printing::ReportStream::kDefaultQueueBytes
                                              : size_t{1} << (4 + run_number % 9);
     SCOPED_TRACE("run " + std::to_string(run_number) + ", queue of " + std::to_string(bound));
-    PrintOnce run(bound);
+    PrintOnce run(memory, bound);
 
     // Pieces of 1 to 700 bytes; busy now and then, sometimes longer than the timeout (ten waits
     // of 100 ms); one write in 40 refused.
@@ -240,7 +242,7 @@ TEST_F(PrintQueueTest, WhateverThePrinterAndTheOperatorDoThePaperFollowsTheRules
 }
 
 TEST_F(PrintQueueTest, EscDuringTheHeadingDropsTheFirstRecordThePrinterHadNotBegun) {
-  PrintOnce run(printing::ReportStream::kDefaultQueueBytes);
+  PrintOnce run(memory, printing::ReportStream::kDefaultQueueBytes);
   run.terminal.cancels.push_back({0, 'Y'});
   run.Print();
   EXPECT_EQ(run.end.status, 0);
@@ -250,7 +252,7 @@ TEST_F(PrintQueueTest, EscDuringTheHeadingDropsTheFirstRecordThePrinterHadNotBeg
 }
 
 TEST_F(PrintQueueTest, APrinterSilentForTheTimeoutIsNotReadyAndYWaitsAgain) {
-  PrintOnce run(64);
+  PrintOnce run(memory, 64);
   int writes = 0;
   run.printer.script = [&writes](size_t size) -> long {
     if (++writes <= 25) return 0;  // 2.5 s of silence from the start
@@ -274,7 +276,7 @@ TEST_F(PrintQueueTest, APrinterSilentForTheTimeoutIsNotReadyAndYWaitsAgain) {
 }
 
 TEST_F(PrintQueueTest, AFileTakesTheReportInFewLargeWrites) {
-  PrintOnce run(4096);
+  PrintOnce run(memory, 4096);
   int writes = 0;
   run.printer.script = [&writes](size_t size) -> long {
     ++writes;
@@ -396,8 +398,8 @@ TEST_F(PrintQueueTest, ThePercentageIsTheShareOfRecordsReadInEveryPhase) {
     printer.lines = c.lines;
     printer.refuse_at = c.refuse_at == 0 ? 0 : reference.size() / c.refuse_at;
     console::Console console(screen);
-    table::Table table(table::IndexKind::kNtx, fixtures::CurrentDirectory());
-    report::State state(console, printer, table, fixtures::CurrentDirectory());
+    table::Table table(table::IndexKind::kNtx, memory);
+    report::State state(console, printer, table, memory);
     state.stream.SetQueueBytes(c.queue_bytes);
     ASSERT_TRUE(table.Open("Q", "").ok());
     state.TOTREC = table.RecordCount();

@@ -1,5 +1,5 @@
-// The settings file on disk: the exact bytes written, what is read back, the defaults that mend a
-// damaged file, and saves that fail without harming the old file.
+// The settings file: the exact bytes written and saves that fail without harming the old file, on
+// disk; what is read back and the defaults that mend a damaged file, in the in-memory directory.
 #include "report/settings_file.h"
 
 #include <dirent.h>
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
 
@@ -76,8 +77,10 @@ class AsUnprivilegedUser {
   bool active_ = false;
 };
 
-class SettingsFileTest : public ::testing::Test {
+// Saves and restores the settings of a run on disk or in the in-memory directory.
+class SettingsSteps : public ::testing::Test {
  protected:
+  explicit SettingsSteps(bool on_disk) : run(table::IndexKind::kNtx, on_disk ? nullptr : &memory) {}
   void Save(std::string dbf, std::string index, std::string all) {
     run.state.MS_DBF = std::move(dbf);
     run.state.MS_INDEX = std::move(index);
@@ -89,8 +92,21 @@ class SettingsFileTest : public ::testing::Test {
     EXPECT_FALSE(run.RunStep([](State& s) { RestoreSettings(s); }));
   }
 
+  files::MemoryFileSystem memory;  // the directory, unless the run is on disk
+  flow_test::FlowRun run;
+};
+
+// In a scratch directory on disk: how the file is written, replaced and refused.
+class SettingsFileTest : public SettingsSteps {
+ protected:
+  SettingsFileTest() : SettingsSteps(/*on_disk=*/true) {}
   fixtures::ScratchDir dir;
-  flow_test::FlowRun run{table::IndexKind::kNtx};
+};
+
+// In the in-memory directory: what is read back, and a directory that refuses the save.
+class SettingsFileInMemoryTest : public SettingsSteps {
+ protected:
+  SettingsFileInMemoryTest() : SettingsSteps(/*on_disk=*/false) {}
 };
 
 TEST_F(SettingsFileTest, WritesTheExampleExactly) {
@@ -99,7 +115,7 @@ TEST_F(SettingsFileTest, WritesTheExampleExactly) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
-TEST_F(SettingsFileTest, ReadsBackWhatItWrote) {
+TEST_F(SettingsFileInMemoryTest, ReadsBackWhatItWrote) {
   Save("ORDERS", "BYDATE12345", "N");  // texts of other lengths keep their own length
   Restore();
   EXPECT_EQ(run.state.MS_DBF, "ORDERS");
@@ -107,7 +123,7 @@ TEST_F(SettingsFileTest, ReadsBackWhatItWrote) {
   EXPECT_EQ(run.state.MS_ALL, "N");
 }
 
-TEST_F(SettingsFileTest, NoFileGivesTheDefaults) {
+TEST_F(SettingsFileInMemoryTest, NoFileGivesTheDefaults) {
   Restore();
   EXPECT_EQ(run.state.MS_DBF, "        ");
   EXPECT_EQ(run.state.MS_INDEX, "        ");
@@ -122,7 +138,7 @@ struct RestoreCase {
   const char* all;
 };
 
-TEST_F(SettingsFileTest, RestoreTakesWhatItCanAndMendsTheRest) {
+TEST_F(SettingsFileInMemoryTest, RestoreTakesWhatItCanAndMendsTheRest) {
   const std::string blanks = "        ";
   const RestoreCase cases[] = {
       {"the example", kExample, "CUST    ", "        ", "Y"},
@@ -149,12 +165,13 @@ TEST_F(SettingsFileTest, RestoreTakesWhatItCanAndMendsTheRest) {
       {"garbage", std::string(200, '\xff'), "        ", "        ", "Y"},
   };
   for (const RestoreCase& c : cases) {
-    fixtures::WriteBytes("ZEP.MEM", c.bytes);
+    fixtures::WriteBytes("ZEP.MEM", c.bytes, &memory);
     Restore();
     EXPECT_EQ(run.state.MS_DBF, c.dbf) << c.what;
     EXPECT_EQ(run.state.MS_INDEX, c.index) << c.what;
     EXPECT_EQ(run.state.MS_ALL, c.all) << c.what;
-    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), c.bytes) << c.what;  // reading changes nothing
+    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM", &memory), c.bytes)
+        << c.what;  // reading changes nothing
   }
 }
 
@@ -255,16 +272,11 @@ TEST_F(SettingsFileTest, ASaveThatSucceedsClearsTheNote) {
   EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), kExample);
 }
 
-TEST(SettingsFileInMemoryTest, AReadOnlyDirectoryKeepsTheOldFileAndSaysSo) {
-  files::MemoryFileSystem memory;
+TEST_F(SettingsFileInMemoryTest, AReadOnlyDirectoryKeepsTheOldFileAndSaysSo) {
   const std::string old = Text("MS_DBF", "OLDTABLE") + "\x1a";
   memory.Put("ZEP.MEM", old);
   memory.replace_error = EROFS;
-  flow_test::FlowRun run(table::IndexKind::kNtx, &memory);
-  run.state.MS_DBF = "CUST    ";
-  run.state.MS_INDEX = "        ";
-  run.state.MS_ALL = "Y";
-  EXPECT_FALSE(run.RunStep([](State& s) { SaveSettings(s); }));
+  Save("CUST    ", "        ", "Y");
   EXPECT_EQ(run.state.settings_not_saved, "ZEP.MEM not saved: Read-only file system");
   EXPECT_EQ(memory.Get("ZEP.MEM"), old);
   EXPECT_EQ(memory.List("*"), std::vector<std::string>{"ZEP.MEM"});

@@ -1,6 +1,7 @@
 // Hostile names and bytes met by the whole program: names that reach outside the current
-// directory (typed or remembered), very long names, a damaged settings file, and control bytes
-// in file names, field names and data, which reach the printer unchanged.
+// directory (typed or remembered; on disk, where the parent holds real files), very long names, a
+// damaged settings file, and control bytes in file names, field names and data, which reach the
+// printer unchanged (in the in-memory directory).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/console/keys.h"
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/file_names.h"
 #include "runtime/table/mem_file.h"
 #include "tests/fixtures/fixtures.h"
@@ -131,13 +133,13 @@ TEST(RobustNamesTest, SettingsFileWithLengthBeyondItsEndGivesDefaults) {
        {Case{"first", 0, 0xFFFF, "        ", "Y"}, Case{"second", 1, 0xFFFF, "        ", "N"},
         Case{"third", 2, 0x8000, "T       ", "N"},
         Case{"second, one byte over", 1, 0x200, "        ", "N"}}) {
-    fixtures::ScratchDir dir;
+    files::MemoryFileSystem memory;
     std::string saved = Remembered("T       ", "T       ", "N");
     // Records start at 0, 34 (32 + 2) and 75 (34 + 32 + 9).
     const size_t at[] = {0, 34, 75};
     saved.replace(at[c.record] + 16, 2, fixtures::U16(c.length));
-    fixtures::WriteBytes("ZEP.MEM", saved);
-    FlowRun run(IndexKind::kNtx);
+    fixtures::WriteBytes("ZEP.MEM", saved, &memory);
+    FlowRun run(IndexKind::kNtx, &memory);
     run.terminal.AddKeys({kEsc});
     run.Run();
     ASSERT_TRUE(run.ended) << c.label;
@@ -145,16 +147,16 @@ TEST(RobustNamesTest, SettingsFileWithLengthBeyondItsEndGivesDefaults) {
     const console::Snapshot& form = run.terminal.snapshots().front();
     EXPECT_EQ(form.RowText(4).substr(24, 8), c.dbf_shown) << c.label;
     EXPECT_EQ(form.RowText(8).substr(24, 1), c.all_shown) << c.label;
-    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), saved) << c.label;
+    EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM", &memory), saved) << c.label;
   }
 }
 
 // 200 characters typed into the 8-character name field: the field takes 8, the rest is dropped
 // with the "File not found." box.
 TEST(RobustNamesTest, TwoHundredCharactersTyped) {
-  fixtures::ScratchDir dir;
-  flow_test::WriteSmallTable("T");
-  FlowRun run(IndexKind::kNtx);
+  files::MemoryFileSystem memory;
+  flow_test::WriteSmallTable("T", &memory);
+  FlowRun run(IndexKind::kNtx, &memory);
   run.terminal.Type(std::string(200, 'A'));
   run.terminal.AddKeys({' ', kEsc});
   run.Run();
@@ -163,18 +165,18 @@ TEST(RobustNamesTest, TwoHundredCharactersTyped) {
   const console::Snapshot* box = run.SnapshotWithText(kNotFound);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->RowText(4).substr(24, 9), "AAAAAAAA ");
-  EXPECT_FALSE(fixtures::CurrentDirectory().Find("ZEP.MEM"));
+  EXPECT_FALSE(memory.Find("ZEP.MEM"));
 }
 
 // A remembered name of 200 characters fills the field's 64: shown in its eight columns, the name
 // of those 64 characters opens that table, and it is remembered at its new length.
 TEST(RobustNamesTest, TwoHundredCharacterNameRemembered) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   const std::string long_name = "LONG" + std::string(196, 'X');
   const std::string kept = long_name.substr(0, 64);
-  flow_test::WriteSmallTable(kept);
-  fixtures::WriteBytes("ZEP.MEM", Remembered(long_name, "        ", "Y"));
-  FlowRun run(IndexKind::kNtx);
+  flow_test::WriteSmallTable(kept, &memory);
+  fixtures::WriteBytes("ZEP.MEM", Remembered(long_name, "        ", "Y"), &memory);
+  FlowRun run(IndexKind::kNtx, &memory);
   run.terminal.AddKeys({console::key::kEnd, kF8});
   run.Run();
   ASSERT_TRUE(run.ended);
@@ -182,16 +184,16 @@ TEST(RobustNamesTest, TwoHundredCharacterNameRemembered) {
   const console::Snapshot& form = run.terminal.snapshots().front();
   EXPECT_EQ(form.RowText(4).substr(24, 9), "LONGXXXX ");
   EXPECT_NE(run.printer->bytes.find("Cherry"), std::string::npos);
-  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM"), Remembered(kept, "        ", "Y"));
+  EXPECT_EQ(fixtures::ReadBytes("ZEP.MEM", &memory), Remembered(kept, "        ", "Y"));
 }
 
 // A file of the directory with a 200-character name is listed within its column, cut with '»'.
 TEST(RobustNamesTest, TwoHundredCharacterFileNameListed) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   const std::string long_name = "LONG" + std::string(196, 'X') + ".DBF";
-  fixtures::WriteBytes(long_name, "not a table");
-  fixtures::WriteBytes("A.DBF", "not a table");
-  FlowRun run(IndexKind::kNtx);
+  fixtures::WriteBytes(long_name, "not a table", &memory);
+  fixtures::WriteBytes("A.DBF", "not a table", &memory);
+  FlowRun run(IndexKind::kNtx, &memory);
   run.terminal.AddKeys({kEsc});
   run.Run();
   ASSERT_TRUE(run.ended);
@@ -206,16 +208,17 @@ TEST(RobustNamesTest, TwoHundredCharacterFileNameListed) {
 // file name: the screen cells hold the bytes as characters (the terminal shows each as its
 // glyph) and the printer receives them unchanged.
 TEST(RobustNamesTest, ControlBytesInNamesAndDataReachThePrinterUnchanged) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::string all_controls;
   for (int b = 1; b < 32; ++b) all_controls += static_cast<char>(b);
   const std::string name1 = "A\x1b[2J";          // 6 bytes
   const std::string name2 = "\x07\x08\x0d\x0a";  // bell, backspace, CR, LF
   fixtures::WriteTable("C.DBF", {{name1, 'C', 31}, {name2, 'C', 4}, {"M", 'M', 10}},
-                       {{false, {all_controls, "\x1b]0;", std::string("\x1b[31m\x00x", 7)}}});
+                       {{false, {all_controls, "\x1b]0;", std::string("\x1b[31m\x00x", 7)}}},
+                       &memory);
   const std::string escaped = "\x1b]0;pwned\x07\x1b[2J";
-  fixtures::WriteBytes(escaped + ".DBF", "not a table");
-  FlowRun run(IndexKind::kNtx);
+  fixtures::WriteBytes(escaped + ".DBF", "not a table", &memory);
+  FlowRun run(IndexKind::kNtx, &memory);
   run.terminal.Type("C\r\r\r");
   run.Run();
   ASSERT_TRUE(run.ended);

@@ -11,7 +11,7 @@
 
 #include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
-#include "tests/fixtures/dialect_fixtures.h"
+#include "tests/fixtures/damage_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/fixtures/tag_index_fixtures.h"
 
@@ -28,13 +28,14 @@ using table::IndexKind;
 using table::Status;
 using table::Table;
 
-// T.DBF: NAME C(5), NOTE M(10); header 97 bytes, records of 16 bytes. 50 records, each with a
-// memo, and an index of every kind over them with 3 or more levels: T.NTX, T.NDX, TS.IDX
-// (standard), TC.IDX (compact), TF.CDX (tags OTHER and NAME) and TD.MDX (NAME and OTHER); these
-// last are named apart from the table, so that "T" finds no index when T.NTX or T.NDX is gone.
+// T.DBF: the damage table (NAME C(5), NOTE M(10); header 97 bytes, records of 16 bytes) of 50
+// records, each with a memo, and an index of every kind over them with 3 or more levels: T.NTX,
+// T.NDX, TS.IDX (standard), TC.IDX (compact), TF.CDX (tags OTHER and NAME) and TD.MDX (NAME and
+// OTHER); these last are named apart from the table, so that "T" finds no index when T.NTX or T.NDX
+// is gone.
 constexpr int kRecords = 50;
-constexpr uint64_t kHeader = 97;
-constexpr uint64_t kRecord = 16;
+constexpr uint64_t kHeader = fixtures::kDamageHeader;
+constexpr uint64_t kRecord = fixtures::kDamageRecord;
 uint64_t FieldAt(uint64_t recno, uint64_t offset) {
   return kHeader + (recno - 1) * kRecord + offset;
 }
@@ -51,15 +52,10 @@ struct Files {
 };
 
 void WriteAll(Files& f) {
-  std::vector<fixtures::Row> rows;
   std::vector<std::pair<std::string, uint32_t>> keys;
-  for (int r = 1; r <= kRecords; ++r) {
-    char name[8];
-    std::snprintf(name, sizeof name, "R%03d", r);
-    rows.push_back({false, {name, std::string("memo of ") + name}});
-    keys.push_back({name, static_cast<uint32_t>(r)});
-  }
-  fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows, &f.dir);
+  for (int r = 1; r <= kRecords; ++r)
+    keys.push_back({fixtures::DamageName(r), static_cast<uint32_t>(r)});
+  fixtures::WriteDamageTable("T.DBF", kRecords, &f.dir);
   f.ntx = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2, &f.dir);
   f.ndx = fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2, 0, &f.dir);
   fixtures::TagSpec tag;
@@ -203,15 +199,6 @@ std::function<Outcome(Files&)> Dbf(uint64_t at, std::string bytes, Outcome outco
   return Then([=](Files& f) { PatchBytes("T.DBF", at, bytes, &f.dir); }, outcome);
 }
 
-// Puts `bytes` zeros after the descriptors' terminator, counted in the header length, as some
-// writers do.
-void PadHeader(size_t bytes, files::MemoryFileSystem& dir) {
-  std::string dbf = fixtures::ReadBytes("T.DBF", &dir);
-  dbf.insert(kHeader, bytes, '\0');
-  fixtures::WriteBytes("T.DBF", dbf, &dir);
-  PatchU16("T.DBF", 8, static_cast<uint16_t>(kHeader + bytes), &dir);
-}
-
 std::vector<DamageCase> TableCases() {
   std::vector<DamageCase> cases = {
       {"TruncatedHeader", N, false,
@@ -245,20 +232,13 @@ std::vector<DamageCase> TableCases() {
        Then([](Files& f) { PatchU16("T.DBF", 8, kHeader - 1, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       // A longer header is padding, unless the file's size says the records start where the
       // descriptors end.
-      {"HeaderPadded", N, false, Then([](Files& f) { PadHeader(7, f.dir); }, Clean())},
+      {"HeaderPadded", N, false,
+       Then([](Files& f) { fixtures::PadHeader("T.DBF", 7, &f.dir); }, Clean())},
       {"HeaderLengthPastTheDescriptors", N, false,
        Then([](Files& f) { PatchU16("T.DBF", 8, kHeader + 7, &f.dir); }, Stop(kCorrupt, "T.DBF"))},
       {"VisualFoxProHeaderWithoutItsBacklink", N, false,
-       Then(
-           [](Files& f) {
-             fixtures::WriteDialectTable(
-                 "T.DBF",
-                 fixtures::VisualFoxProTable({{"NAME", 'C', 5}, {"NOTE", 'M', 4}},
-                                             {{false, {"a", "memo a"}}}),
-                 &f.dir);
-             PatchU16("T.DBF", 8, 32 + 2 * 32 + 1, &f.dir);
-           },
-           Stop(kCorrupt, "T.DBF"))},
+       Then([](Files& f) { fixtures::WriteTableWithoutBacklink("T.DBF", &f.dir); },
+            Stop(kCorrupt, "T.DBF"))},
       {"ZeroLengthField", N, false,
        Then(
            [](Files& f) {

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/table.h"
+#include "tests/fixtures/damage_fixtures.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 #include "tests/report/flow_run.h"
@@ -31,16 +33,19 @@ using flow_test::FlowRun;
 using flow_test::Trimmed;
 using table::IndexKind;
 
-// T.DBF: NAME C(5), NOTE M(10); header 97 bytes, records of 16 bytes; every record has a memo.
-// The indexes of both kinds hold the records in reverse order, in a tree of 3 or more levels.
+// T.DBF: the damage table (NAME C(5), NOTE M(10); header 97 bytes, records of 16 bytes); every
+// record has a memo. The indexes of both kinds hold the records in reverse order, in a tree of 3
+// or more levels.
 constexpr int kRecords = 30;
-constexpr uint64_t kHeader = 97;
-constexpr uint64_t kRecord = 16;
+constexpr uint64_t kHeader = fixtures::kDamageHeader;
+constexpr uint64_t kRecord = fixtures::kDamageRecord;
 uint64_t RecordAt(uint64_t recno) { return kHeader + (recno - 1) * kRecord; }
 
-struct Layouts {
+// The files written: where the index pages went, and the directory they are in.
+struct Files {
   IndexLayout ntx;
   IndexLayout ndx;
+  files::MemoryFileSystem dir;
 };
 
 // What the damage takes from the report: records left out, memos printed empty.
@@ -49,36 +54,24 @@ struct Taken {
   std::vector<int> memos;
 };
 
-bool Has(const std::vector<int>& list, int r) {
-  return std::find(list.begin(), list.end(), r) != list.end();
-}
-
 // The files with `taken` applied as though it were stored so: the records left out marked
 // deleted, the memos taken left empty.
-Layouts WriteFiles(const Taken& taken = {}) {
-  std::vector<fixtures::Row> rows;
+void WriteFiles(Files& f, const Taken& taken = {}) {
   std::vector<std::pair<std::string, uint32_t>> keys;
-  for (int r = 1; r <= kRecords; ++r) {
-    char name[8];
-    std::snprintf(name, sizeof name, "R%03d", r);
-    rows.push_back(
-        {Has(taken.records, r), {name, Has(taken.memos, r) ? "" : std::string("memo of ") + name}});
-  }
   for (int r = kRecords; r >= 1; --r) {
     char key[8];
     std::snprintf(key, sizeof key, "K%03d ", kRecords + 1 - r);
     keys.push_back({key, static_cast<uint32_t>(r)});
   }
-  fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows);
-  return {fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2),
-          fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2)};
+  fixtures::WriteDamageTable("T.DBF", kRecords, &f.dir, taken.records, taken.memos);
+  f.ntx = fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 2, &f.dir);
+  f.ndx = fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 2, 0, &f.dir);
 }
 
 std::string Proc(IndexKind kind) { return kind == IndexKind::kNdx ? "ZEPI" : "ZEP"; }
 std::string Ext(IndexKind kind) { return kind == IndexKind::kNdx ? "NDX" : "NTX"; }
 
-// Runs the whole program on the files of the current directory: T, with or without its index,
-// all fields.
+// Runs the whole program on its directory's files: T, with or without its index, all fields.
 void RunOn(FlowRun& run, bool with_index) {
   run.terminal.Type(with_index ? "T\rT\r\r" : "T\r\r\r");
   run.Run();
@@ -86,9 +79,9 @@ void RunOn(FlowRun& run, bool with_index) {
 
 // The report the undamaged files give, less what `taken` says.
 std::string Baseline(IndexKind kind, bool with_index, const Taken& taken) {
-  fixtures::ScratchDir dir;
-  WriteFiles(taken);
-  FlowRun run(kind);
+  Files files;
+  WriteFiles(files, taken);
+  FlowRun run(kind, &files.dir);
   RunOn(run, with_index);
   EXPECT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 0) << run.end.message;
@@ -102,7 +95,7 @@ enum class Outcome {
 };
 
 // Damages the files just written; says in `taken` what it takes from the report.
-using Damager = std::function<void(const Layouts&, Taken& taken)>;
+using Damager = std::function<void(Files&, Taken& taken)>;
 
 struct DamageCase {
   std::string label;
@@ -122,9 +115,10 @@ class FlowDamageTest : public testing::TestWithParam<DamageCase> {};
 TEST_P(FlowDamageTest, StopsOrPrintsExactlyWhatCanBeRead) {
   const DamageCase& c = GetParam();
   Taken taken;
-  fixtures::ScratchDir dir;
-  c.damage(WriteFiles(), taken);
-  FlowRun run(c.kind);
+  Files files;
+  WriteFiles(files);
+  c.damage(files, taken);
+  FlowRun run(c.kind, &files.dir);
   RunOn(run, c.with_index);
   ASSERT_TRUE(run.ended);
   const std::string& paper = run.printer->bytes;
@@ -164,20 +158,20 @@ const auto kPassOver = Outcome::kPassOver;
 const auto kClean = Outcome::kClean;
 
 Damager Patch(uint64_t at, std::string bytes) {
-  return [=](const Layouts&, Taken&) { PatchBytes("T.DBF", at, bytes); };
+  return [=](Files& f, Taken&) { PatchBytes("T.DBF", at, bytes, &f.dir); };
 }
 Damager Cut(const std::string& file, uint64_t size, std::vector<int> records = {}) {
-  return [=](const Layouts&, Taken& taken) {
-    fixtures::TruncateFile(file, size);
+  return [=](Files& f, Taken& taken) {
+    fixtures::TruncateFile(file, size, &f.dir);
     taken.records = records;
   };
 }
 Damager Count(uint32_t count) {
-  return [=](const Layouts&, Taken&) { PatchU32("T.DBF", 4, count); };
+  return [=](Files& f, Taken&) { PatchU32("T.DBF", 4, count, &f.dir); };
 }
 Damager MemoPointer(int recno, std::string pointer) {
-  return [=](const Layouts&, Taken& taken) {
-    PatchBytes("T.DBF", RecordAt(recno) + 6, pointer);
+  return [=](Files& f, Taken& taken) {
+    PatchBytes("T.DBF", RecordAt(recno) + 6, pointer, &f.dir);
     taken.memos = {recno};
   };
 }
@@ -194,16 +188,16 @@ std::vector<DamageCase> TableCases() {
       {"TruncatedInHeader", N, false, Cut("T.DBF", 20), kStop, "T.DBF", {"header"}},
       {"TruncatedInFieldDescriptor", N, false, Cut("T.DBF", 32 + 32 + 10), kStop, "T.DBF"},
       {"HeaderLengthBeyondFile", N, false,
-       [](const Layouts&, Taken&) { PatchU16("T.DBF", 8, 60000); }, kStop, "T.DBF"},
+       [](Files& f, Taken&) { PatchU16("T.DBF", 8, 60000, &f.dir); }, kStop, "T.DBF"},
       {"RecordLengthNotMatchingFields", N, false,
-       [](const Layouts&, Taken&) { PatchU16("T.DBF", 10, kRecord + 1); }, kStop, "T.DBF"},
+       [](Files& f, Taken&) { PatchU16("T.DBF", 10, kRecord + 1, &f.dir); }, kStop, "T.DBF"},
       {"RecordLengthShorterThanFields", N, false,
-       [](const Layouts&, Taken&) { PatchU16("T.DBF", 10, kRecord - 4); }, kStop, "T.DBF"},
+       [](Files& f, Taken&) { PatchU16("T.DBF", 10, kRecord - 4, &f.dir); }, kStop, "T.DBF"},
       {"FieldCountZero", N, false, Patch(32, "\x0D"), kStop, "T.DBF"},
       {"FieldLengthZero", N, false,
-       [](const Layouts&, Taken&) {
-         PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'));
-         PatchU16("T.DBF", 10, kRecord - 5);
+       [](Files& f, Taken&) {
+         PatchBytes("T.DBF", 32 + 16, std::string(1, '\0'), &f.dir);
+         PatchU16("T.DBF", 10, kRecord - 5, &f.dir);
        },
        kStop, "T.DBF"},
       // The field descriptors end at a line feed as at a carriage return.
@@ -211,34 +205,23 @@ std::vector<DamageCase> TableCases() {
       {"HeaderLengthPastTheDescriptors",
        N,
        false,
-       [](const Layouts&, Taken&) { PatchU16("T.DBF", 8, kHeader + 7); },
+       [](Files& f, Taken&) { PatchU16("T.DBF", 8, kHeader + 7, &f.dir); },
        kStop,
        "T.DBF",
        {"header length 104", "take 97 bytes"}},
       {"HeaderLengthWithoutRoomForTheTerminator",
        N,
        false,
-       [](const Layouts&, Taken&) { PatchU16("T.DBF", 8, kHeader - 1); },
+       [](Files& f, Taken&) { PatchU16("T.DBF", 8, kHeader - 1, &f.dir); },
        kStop,
        "T.DBF",
        {"header length 96 is less than the 97 bytes"}},
-      {"HeaderPadded", N, false,
-       [](const Layouts&, Taken&) {
-         std::string dbf = fixtures::ReadBytes("T.DBF");
-         dbf.insert(kHeader, 7, '\0');
-         fixtures::WriteBytes("T.DBF", dbf);
-         PatchU16("T.DBF", 8, kHeader + 7);
-       },
+      {"HeaderPadded", N, false, [](Files& f, Taken&) { fixtures::PadHeader("T.DBF", 7, &f.dir); },
        kClean, ""},
       {"VisualFoxProHeaderWithoutItsBacklink",
        N,
        false,
-       [](const Layouts&, Taken&) {
-         fixtures::WriteDialectTable(
-             "T.DBF", fixtures::VisualFoxProTable({{"NAME", 'C', 5}, {"NOTE", 'M', 4}},
-                                                  {{false, {"R001", "memo of R001"}}}));
-         PatchU16("T.DBF", 8, 97);
-       },
+       [](Files& f, Taken&) { fixtures::WriteTableWithoutBacklink("T.DBF", &f.dir); },
        kStop,
        "T.DBF",
        {"header length 97 is less than the 360 bytes", "263-byte backlink"}},
@@ -309,30 +292,31 @@ std::vector<DamageCase> TableCases() {
        {"memo block 4294967295 beyond the end of T.DBT"}},
       // A damaged record that is deleted is never read: the report is the one without it.
       {"MemoPointerBeyondMemoFileInDeletedRecord", N, false,
-       [](const Layouts&, Taken& taken) {
-         PatchBytes("T.DBF", RecordAt(5), "*");
-         PatchBytes("T.DBF", RecordAt(5) + 6, "    999999");
+       [](Files& f, Taken& taken) {
+         PatchBytes("T.DBF", RecordAt(5), "*", &f.dir);
+         PatchBytes("T.DBF", RecordAt(5) + 6, "    999999", &f.dir);
          taken.records = {5};
        },
        kClean, ""},
       // The last memo's end mark is gone: its text runs to the end of the memo file.
       {"MemoFileWithoutTerminator", N, false,
-       [](const Layouts&, Taken&) {
-         const std::string dbt = fixtures::ReadBytes("T.DBT");
-         fixtures::TruncateFile("T.DBT", dbt.find("memo of R030") + 12);
+       [](Files& f, Taken&) {
+         const std::string dbt = fixtures::ReadBytes("T.DBT", &f.dir);
+         fixtures::TruncateFile("T.DBT", dbt.find("memo of R030") + 12, &f.dir);
        },
        kClean, ""},
   };
 }
 
 // The record number an index entry holds, replaced by `recno`; the record it named is taken.
-void ReplaceEntry(const std::string& file, uint64_t at, uint32_t recno, Taken& taken) {
-  const std::string bytes = fixtures::ReadBytes(file).substr(at, 4);
+void ReplaceEntry(const std::string& file, uint64_t at, uint32_t recno, Taken& taken,
+                  files::MemoryFileSystem& dir) {
+  const std::string bytes = fixtures::ReadBytes(file, &dir).substr(at, 4);
   const auto byte = [&](int i) {
     return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]));
   };
   taken.records.push_back(static_cast<int>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
-  PatchU32(file, at, recno);
+  PatchU32(file, at, recno, &dir);
 }
 
 std::vector<DamageCase> IndexCases() {
@@ -340,7 +324,7 @@ std::vector<DamageCase> IndexCases() {
   for (IndexKind kind : {N, D}) {
     const std::string file = "T." + Ext(kind);
     const bool ntx = kind == N;
-    auto layout = [ntx](const Layouts& l) -> const IndexLayout& { return ntx ? l.ntx : l.ndx; };
+    auto layout = [ntx](const Files& f) -> const IndexLayout& { return ntx ? f.ntx : f.ndx; };
     auto stop = [&](const std::string& label, Damager damage) {
       cases.push_back({Ext(kind) + label, kind, true, std::move(damage), kStop, file});
     };
@@ -348,56 +332,56 @@ std::vector<DamageCase> IndexCases() {
       cases.push_back(
           {Ext(kind) + label, kind, true, std::move(damage), kPassOver, file, diagnosis});
     };
-    stop("PagePointingToItself", [=](const Layouts& l, Taken&) {
-      const auto& root = RootPage(layout(l));
-      PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset));
+    stop("PagePointingToItself", [=](Files& f, Taken&) {
+      const auto& root = RootPage(layout(f));
+      PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset), &f.dir);
     });
-    stop("PagePointingToItsParent", [=](const Layouts& l, Taken&) {
-      const auto& tree = layout(l);
+    stop("PagePointingToItsParent", [=](Files& f, Taken&) {
+      const auto& tree = layout(f);
       const auto& child = PageAt(tree, tree.levels - 2, 1);
-      PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(tree).offset));
+      PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(tree).offset), &f.dir);
     });
-    stop("PageBeyondFile", [=](const Layouts& l, Taken&) {
-      PatchU32(file, PageAt(layout(l), 1, 2).child_fields[0], ChildPointer(kind, 1u << 28));
+    stop("PageBeyondFile", [=](Files& f, Taken&) {
+      PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], ChildPointer(kind, 1u << 28), &f.dir);
     });
-    stop("ItemCountBeyondPage", [=](const Layouts& l, Taken&) {
-      const auto& leaf = PageAt(layout(l), 0, 3);
+    stop("ItemCountBeyondPage", [=](Files& f, Taken&) {
+      const auto& leaf = PageAt(layout(f), 0, 3);
       if (ntx) {
-        PatchU16(file, leaf.offset, 0xFFFF);
+        PatchU16(file, leaf.offset, 0xFFFF, &f.dir);
       } else {
-        PatchU32(file, leaf.offset, 0xFFFF);
+        PatchU32(file, leaf.offset, 0xFFFF, &f.dir);
       }
     });
     pass("RecordNumberZero", {"an entry names record 0, but the table has 30 records"},
-         [=](const Layouts& l, Taken& taken) {
-           ReplaceEntry(file, PageAt(layout(l), 0, 4).recno_fields[0], 0, taken);
+         [=](Files& f, Taken& taken) {
+           ReplaceEntry(file, PageAt(layout(f), 0, 4).recno_fields[0], 0, taken, f.dir);
          });
     pass("RecordNumberCountPlusOne", {"an entry names record 31, but the table has 30 records"},
-         [=](const Layouts& l, Taken& taken) {
-           ReplaceEntry(file, PageAt(layout(l), 0, 5).recno_fields.back(), kRecords + 1, taken);
+         [=](Files& f, Taken& taken) {
+           ReplaceEntry(file, PageAt(layout(f), 0, 5).recno_fields.back(), kRecords + 1, taken,
+                        f.dir);
          });
     pass("RecordNumberFarBeyondTable", {"an entry names record 4294967295"},
-         [=](const Layouts& l, Taken& taken) {
-           ReplaceEntry(file, PageAt(layout(l), 0, 1).recno_fields[0], 0xFFFFFFFFu, taken);
+         [=](Files& f, Taken& taken) {
+           ReplaceEntry(file, PageAt(layout(f), 0, 1).recno_fields[0], 0xFFFFFFFFu, taken, f.dir);
          });
     // An index made for another table: a key naming a field this one does not have.
     cases.push_back({Ext(kind) + "KeyNamesAFieldTheTableLacks",
                      kind,
                      true,
-                     [=](const Layouts&, Taken&) {
-                       PatchBytes(file, ntx ? 22 : 24, std::string("PRODNAME\0", 9));
+                     [=](Files& f, Taken&) {
+                       PatchBytes(file, ntx ? 22 : 24, std::string("PRODNAME\0", 9), &f.dir);
                      },
                      kStop,
                      file,
                      {"the index key names PRODNAME, which T.DBF does not have"}});
     // The walk gives the records from the last to the first: an entry naming the record just
     // above its own names one given already.
-    pass("RecordNamedTwice", {"is named by more than one entry"},
-         [=](const Layouts& l, Taken& taken) {
-           const uint64_t at = PageAt(layout(l), 0, 2).recno_fields[0];
-           ReplaceEntry(file, at, 0, taken);
-           PatchU32(file, at, static_cast<uint32_t>(taken.records.back() + 1));
-         });
+    pass("RecordNamedTwice", {"is named by more than one entry"}, [=](Files& f, Taken& taken) {
+      const uint64_t at = PageAt(layout(f), 0, 2).recno_fields[0];
+      ReplaceEntry(file, at, 0, taken, f.dir);
+      PatchU32(file, at, static_cast<uint32_t>(taken.records.back() + 1), &f.dir);
+    });
   }
   return cases;
 }
@@ -414,22 +398,23 @@ class NumericMarksTest : public testing::TestWithParam<IndexKind> {};
 
 TEST_P(NumericMarksTest, AsterisksPrintAsAsterisksAndNulsAsBlanks) {
   const IndexKind kind = GetParam();
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   fixtures::WriteTable("T.DBF", {{"NAME", 'C', 5}, {"AMT", 'N', 7, 2}},
                        {{false, {"A", "*******"}},
                         {false, {"B", ""}},
                         {false, {"C", "1.5"}},
-                        {false, {"D", "  *****"}}});
+                        {false, {"D", "  *****"}}},
+                       &memory);
   // Header 97 bytes, records of 13: the second record's AMT.
-  PatchBytes("T.DBF", 97 + 13 + 1 + 5, std::string(7, '\0'));
+  PatchBytes("T.DBF", 97 + 13 + 1 + 5, std::string(7, '\0'), &memory);
   const std::vector<std::pair<std::string, uint32_t>> keys = {
       {"A    ", 1}, {"B    ", 2}, {"C    ", 3}, {"D    ", 4}};
   if (kind == N) {
-    fixtures::WriteNtx("T.NTX", "NAME", 5, keys);
+    fixtures::WriteNtx("T.NTX", "NAME", 5, keys, 0, &memory);
   } else {
-    fixtures::WriteNdx("T.NDX", "NAME", 5, keys);
+    fixtures::WriteNdx("T.NDX", "NAME", 5, keys, 0, 0, &memory);
   }
-  FlowRun run(kind);
+  FlowRun run(kind, &memory);
   RunOn(run, /*with_index=*/true);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 0) << run.end.message;
@@ -443,23 +428,23 @@ TEST_P(NumericMarksTest, AsterisksPrintAsAsterisksAndNulsAsBlanks) {
 // Memo damage of every rule in one .FPT: each rule on a line of its own with its records, the
 // memos printed empty, the rest of the report as stored.
 TEST(MemoDamageAccountTest, EachRuleOnALineWithItsRecords) {
-  fixtures::ScratchDir dir;
+  files::MemoryFileSystem memory;
   std::vector<fixtures::DialectRow> rows;
   for (int r = 1; r <= 5; ++r) {
     rows.push_back({false, {"R00" + std::to_string(r), r == 1 ? std::string(700, 'n') : "memo"}});
   }
   const fixtures::DialectLayout layout = fixtures::WriteDialectTable(
-      "T.DBF", fixtures::FoxPro2Table({{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows));
+      "T.DBF", fixtures::FoxPro2Table({{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows), &memory);
   const auto point = [&](int recno, uint64_t block) {
     char pointer[16];
     std::snprintf(pointer, sizeof pointer, "%10llu", static_cast<unsigned long long>(block));
-    PatchBytes("T.DBF", layout.memos[recno - 1].pointer_offset, pointer);
+    PatchBytes("T.DBF", layout.memos[recno - 1].pointer_offset, pointer, &memory);
   };
   point(2, 2);                          // in the header
   point(3, 999999);                     // beyond the end
   point(4, 999998);                     // beyond the end
   point(5, layout.memos[0].block + 3);  // inside the first memo's text
-  FlowRun run(N);
+  FlowRun run(N, &memory);
   RunOn(run, /*with_index=*/false);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.end.status, 1);

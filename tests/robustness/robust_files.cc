@@ -20,20 +20,11 @@
 #include <vector>
 
 #include "runtime/table/mem_file.h"
+#include "tests/fixtures/damage_fixtures.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
-
-void SmallTable(const std::string& name, int records) {
-  std::vector<fixtures::Row> rows;
-  for (int r = 1; r <= records; ++r) {
-    char text[16];
-    std::snprintf(text, sizeof text, "R%03d", r);
-    rows.push_back({false, {text, std::string("memo of ") + text}});
-  }
-  fixtures::WriteTable(name, {{"NAME", 'C', 5}, {"NOTE", 'M', 10}}, rows);
-}
 
 // A directory `dir` whose ZEP.MEM remembers the table `table` (no index, all fields).
 void RememberingDirectory(const std::string& dir, const std::string& table) {
@@ -57,12 +48,12 @@ int main(int argc, char** argv) {
     }
     fixtures::WriteTable("BIG.DBF", {{"NAME", 'C', 10}, {"QTY", 'N', 6}, {"TEXT", 'C', 40}}, rows);
   } else if (what == "truncated") {
-    SmallTable("T.DBF", 30);
-    fixtures::TruncateFile("T.DBF", 97 + 30 * 16 - 7);
+    fixtures::WriteDamageTable("T.DBF", 30);
+    fixtures::TruncateFile("T.DBF", fixtures::kDamageHeader + 30 * fixtures::kDamageRecord - 7);
   } else if (what == "dbase7") {
     fixtures::WriteDbase7Table("T.DBF", {{"NAME", 'C', 5}}, {{false, {"R001"}}});
   } else if (what == "ntxloop") {
-    SmallTable("T.DBF", 30);
+    fixtures::WriteDamageTable("T.DBF", 30);
     std::vector<std::pair<std::string, uint32_t>> keys;
     for (uint32_t r = 1; r <= 30; ++r) {
       char key[16];
@@ -83,10 +74,10 @@ int main(int argc, char** argv) {
     fixtures::WriteBytes("C.EXPECT", controls + " \x1b]0;");
     fixtures::WriteBytes("\x1b]0;pwned\x07\x1b[2J.DBF", "not a table");
   } else if (what == "outside") {
-    SmallTable("T.DBF", 3);
+    fixtures::WriteDamageTable("T.DBF", 3);
     mkdir("work", 0755);
     if (chdir("work") != 0) return 1;
-    SmallTable("T.DBF", 3);
+    fixtures::WriteDamageTable("T.DBF", 3);
     std::string mem;
     auto record = [&mem](const std::string& name, const std::string& text) {
       std::string header(32, '\0');

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/files/memory_file_system.h"
 #include "runtime/table/mem_file.h"
 #include "tests/fixtures/dialect_fixtures.h"
 #include "tests/fixtures/fixtures.h"
@@ -26,10 +27,10 @@ std::string out_dir;
 // A DBF seed: the length word, the table, then its memo file when there is one.
 void DbfSeed(const std::string& name, const std::vector<FieldSpec>& fields,
              const std::vector<Row>& rows, bool show_deleted = false) {
-  fixtures::ScratchDir scratch;
-  fixtures::WriteTable("S.DBF", fields, rows);
-  std::string dbf = fixtures::ReadBytes("S.DBF");
-  std::string dbt = std::filesystem::exists("S.DBT") ? fixtures::ReadBytes("S.DBT") : "";
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("S.DBF", fields, rows, &memory);
+  std::string dbf = fixtures::ReadBytes("S.DBF", &memory);
+  std::string dbt = memory.Get("S.DBT").value_or("");
   uint32_t head = static_cast<uint32_t>(dbf.size()) | (show_deleted ? 0x80000000u : 0);
   std::string seed = fixtures::U32(head) + dbf + dbt;
   fixtures::WriteBytes(out_dir + "/dbf_fuzzer/" + name, seed);
@@ -37,10 +38,10 @@ void DbfSeed(const std::string& name, const std::vector<FieldSpec>& fields,
 
 // A DBF seed of a later dialect, with its .FPT or .DBT when it has one.
 void DialectSeed(const std::string& name, const fixtures::DialectTable& table) {
-  fixtures::ScratchDir scratch;
-  const fixtures::DialectLayout layout = fixtures::WriteDialectTable("S.DBF", table);
-  std::string dbf = fixtures::ReadBytes("S.DBF");
-  std::string memo = layout.memo_path.empty() ? "" : fixtures::ReadBytes(layout.memo_path);
+  files::MemoryFileSystem memory;
+  const fixtures::DialectLayout layout = fixtures::WriteDialectTable("S.DBF", table, &memory);
+  std::string dbf = fixtures::ReadBytes("S.DBF", &memory);
+  std::string memo = layout.memo_path.empty() ? "" : fixtures::ReadBytes(layout.memo_path, &memory);
   fixtures::WriteBytes(out_dir + "/dbf_fuzzer/" + name,
                        fixtures::U32(static_cast<uint32_t>(dbf.size())) + dbf + memo);
 }
@@ -76,9 +77,9 @@ void DialectSeeds() {
                                     {{false, {"a", std::string(600, 'm'), "\x01"}},
                                      {false, {"b", "", ""}},
                                      {false, {"c", "short", ""}}}));
-  fixtures::ScratchDir scratch;
-  fixtures::WriteDbase7Table("S.DBF", {{"NAME", 'C', 5}}, {{false, {"x"}}});
-  const std::string seven = fixtures::ReadBytes("S.DBF");
+  files::MemoryFileSystem memory;
+  fixtures::WriteDbase7Table("S.DBF", {{"NAME", 'C', 5}}, {{false, {"x"}}}, &memory);
+  const std::string seven = fixtures::ReadBytes("S.DBF", &memory);
   fixtures::WriteBytes(out_dir + "/dbf_fuzzer/dbase7",
                        fixtures::U32(static_cast<uint32_t>(seven.size())) + seven);
 }
@@ -125,30 +126,31 @@ void TagIndexSeeds() {
   some.for_expression = "RECNO() < 8";
   const TagSpec none = tag("NONE", 'C', 0);
   const std::string dir = out_dir + "/tag_index_fuzzer/";
-  fixtures::ScratchDir scratch;
+  files::MemoryFileSystem memory;
   // Seeds stay within the target's 16384-byte inputs (scripts/fuzz).
-  auto seed = [&dir](const std::string& file, char selector) {
-    fixtures::WriteBytes(dir + file, std::string(1, selector) + fixtures::ReadBytes("SEED"));
+  auto seed = [&dir, &memory](const std::string& file, char selector) {
+    fixtures::WriteBytes(dir + file,
+                         std::string(1, selector) + fixtures::ReadBytes("SEED", &memory));
   };
-  fixtures::WriteStandardIdx("SEED", name);
+  fixtures::WriteStandardIdx("SEED", name, &memory);
   seed("standard_idx", 0);
-  fixtures::WriteStandardIdx("SEED", deep);
+  fixtures::WriteStandardIdx("SEED", deep, &memory);
   seed("standard_idx_deep", 0);
-  fixtures::WriteCompactIdx("SEED", name);
+  fixtures::WriteCompactIdx("SEED", name, &memory);
   seed("compact_idx", 0);
-  fixtures::WriteCompactIdx("SEED", qty);
+  fixtures::WriteCompactIdx("SEED", qty, &memory);
   seed("compact_idx_deep_descending", 0);
-  fixtures::WriteCompactIdx("SEED", none);
+  fixtures::WriteCompactIdx("SEED", none, &memory);
   seed("compact_idx_empty", 0);
-  fixtures::WriteCdx("SEED", {name, qty, when, some});
+  fixtures::WriteCdx("SEED", {name, qty, when, some}, &memory);
   seed("cdx", '\x81');
-  fixtures::WriteCdx("SEED", {deep});
+  fixtures::WriteCdx("SEED", {deep}, &memory);
   seed("cdx_one_deep_tag", 1);
-  fixtures::WriteMdx("SEED", {qty, name, when, some});
+  fixtures::WriteMdx("SEED", {qty, name, when, some}, &memory);
   seed("mdx", '\x82');
-  fixtures::WriteMdx("SEED", {deep});
+  fixtures::WriteMdx("SEED", {deep}, &memory);
   seed("mdx_one_deep_tag", 2);
-  fixtures::WriteMdx("SEED", {none});
+  fixtures::WriteMdx("SEED", {none}, &memory);
   seed("mdx_one_empty_tag", 2);
 }
 
@@ -213,16 +215,16 @@ constexpr int kNdxBuild = 1, kSettings = 2, kSettingsWriteFails = 4, kOneByteQue
 constexpr int kFailedOpens2 = 0x10, kUtf8Printer = 0x40;
 
 void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& rows) {
-  fixtures::ScratchDir scratch;
-  fixtures::WriteTable("S.DBF", fields, rows);
-  const std::string dbf = fixtures::ReadBytes("S.DBF");
-  const std::string dbt = fixtures::ReadBytes("S.DBT");
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("S.DBF", fields, rows, &memory);
+  const std::string dbf = fixtures::ReadBytes("S.DBF", &memory);
+  const std::string dbt = fixtures::ReadBytes("S.DBT", &memory);
   // Keys of the NAME field (C 10) of the records shown, in name order.
   const Keys keys = {{"Brown     ", 4}, {"Green     ", 5}, {"Smith     ", 1}, {"          ", 3}};
-  fixtures::WriteNtx("S.NTX", "NAME", 10, keys);
-  fixtures::WriteNdx("S.NDX", "NAME", 10, keys);
-  const std::string ntx = fixtures::ReadBytes("S.NTX");
-  const std::string ndx = fixtures::ReadBytes("S.NDX");
+  fixtures::WriteNtx("S.NTX", "NAME", 10, keys, 0, &memory);
+  fixtures::WriteNdx("S.NDX", "NAME", 10, keys, 0, 0, &memory);
+  const std::string ntx = fixtures::ReadBytes("S.NTX", &memory);
+  const std::string ndx = fixtures::ReadBytes("S.NDX", &memory);
   const std::string mem = table::mem::FormatTextRecords(
       {{"MS_ALL", "N"}, {"MS_DBF", "T       "}, {"MS_INDEX", "T       "}});
   const std::string esc(1, '\x1B');
@@ -236,9 +238,10 @@ void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& row
                          {"M\x81ller",
                           "Gr\xE1\x8D\nstra\xE1"
                           "e"}},
-                        {false, {"\x9A", ""}}});
-  FlowSeed("code_page_437_utf8", kUtf8Printer, fixtures::ReadBytes("D.DBF"),
-           fixtures::ReadBytes("D.DBT"), "", "", "T\r\r\r");
+                        {false, {"\x9A", ""}}},
+                       &memory);
+  FlowSeed("code_page_437_utf8", kUtf8Printer, fixtures::ReadBytes("D.DBF", &memory),
+           fixtures::ReadBytes("D.DBT", &memory), "", "", "T\r\r\r");
   FlowSeed("index_order_ntx", 0, dbf, dbt, ntx, "", "T\rT\r\r");
   FlowSeed("index_order_ndx", kNdxBuild, dbf, dbt, ndx, "", "T\rT\r\r");
   FlowSeed("chosen_fields", kSettings, dbf, dbt, ntx, mem,
@@ -266,19 +269,22 @@ void FlowSeeds(const std::vector<FieldSpec>& fields, const std::vector<Row>& row
 
   // A Visual FoxPro table with its .FPT, in natural order and by an index of its NAME.
   const fixtures::DialectLayout layout = fixtures::WriteDialectTable(
-      "V.DBF", fixtures::VisualFoxProTable(
-                   {{"NAME", 'C', 6}, {"COUNT", 'I', 4}, {"NOTE", 'M', 4}, {"STAMP", 'T', 8}},
-                   {{false,
-                     {"abc", fixtures::Int32Bytes(-5), "two\r\nlines",
-                      fixtures::DateTimeBytes(fixtures::JulianDay(2000, 2, 29), 86399999)}},
-                    {true, {"gone", fixtures::Int32Bytes(1), "dead", ""}},
-                    {false, {"zed", fixtures::Int32Bytes(7), "", ""}}}));
-  const std::string vfp = fixtures::ReadBytes("V.DBF");
-  const std::string fpt = fixtures::ReadBytes(layout.memo_path);
-  fixtures::WriteNtx("V.NTX", "NAME", 6, {{"abc   ", 1}, {"zed   ", 3}});
+      "V.DBF",
+      fixtures::VisualFoxProTable(
+          {{"NAME", 'C', 6}, {"COUNT", 'I', 4}, {"NOTE", 'M', 4}, {"STAMP", 'T', 8}},
+          {{false,
+            {"abc", fixtures::Int32Bytes(-5), "two\r\nlines",
+             fixtures::DateTimeBytes(fixtures::JulianDay(2000, 2, 29), 86399999)}},
+           {true, {"gone", fixtures::Int32Bytes(1), "dead", ""}},
+           {false, {"zed", fixtures::Int32Bytes(7), "", ""}}}),
+      &memory);
+  const std::string vfp = fixtures::ReadBytes("V.DBF", &memory);
+  const std::string fpt = fixtures::ReadBytes(layout.memo_path, &memory);
+  fixtures::WriteNtx("V.NTX", "NAME", 6, {{"abc   ", 1}, {"zed   ", 3}}, 0, &memory);
   FlowSeed("visual_foxpro", 0, vfp, fpt, "", "", "T\r\r\r");
   FlowSeed("visual_foxpro_utf8", kUtf8Printer, vfp, fpt, "", "", "T\r\r\r");
-  FlowSeed("visual_foxpro_index", 0, vfp, fpt, fixtures::ReadBytes("V.NTX"), "", "T\rT\r\r");
+  FlowSeed("visual_foxpro_index", 0, vfp, fpt, fixtures::ReadBytes("V.NTX", &memory), "",
+           "T\rT\r\r");
 }
 
 }  // namespace

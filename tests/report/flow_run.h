@@ -19,9 +19,9 @@
 namespace flow_test {
 
 // The in-memory terminal with a hook called with every key a wait delivers, so that a test can
-// change the files on disk at a chosen moment of the dialogue; and keys typed "between records":
-// each look at the keyboard that does not wait takes the next entry of `raw` (0: nothing typed at
-// that look), while waits take the scripted bursts as usual.
+// change the files of its directory at a chosen moment of the dialogue; and keys typed "between
+// records": each look at the keyboard that does not wait takes the next entry of `raw` (0: nothing
+// typed at that look), while waits take the scripted bursts as usual.
 class HookedTerminal : public console::MemoryTerminal {
  public:
   bool InputMayBePending() override;

@@ -14,6 +14,7 @@ namespace {
 
 struct NdxLevel {
   std::array<unsigned char, 512> page;
+  uint64_t offset = 0;
   uint32_t n = 0;
   uint32_t position = 0;  // leaf: next entry to return; interior: child being walked
   bool leaf = true;
@@ -30,8 +31,11 @@ class NdxCursor : public PageWalk<NdxLevel> {
   uint32_t Field(const NdxLevel& f, uint32_t entry, int at) const {
     return LoadU32(f.page.data() + 4 + static_cast<size_t>(entry) * entry_size_ + at);
   }
-  Status Push(uint64_t page);
+  Status Push(uint64_t page) override;
   Status Descend(uint64_t page) override;
+  // An interior page's n + 1 children; a leaf has none.
+  uint32_t ChildCount(const NdxLevel& f) const override { return f.leaf ? 0 : f.n + 1; }
+  uint64_t ChildAt(const NdxLevel& f, uint32_t i) const override { return Field(f, i, 0); }
 
   uint32_t total_pages_ = 0;
   uint32_t keys_per_page_ = 0;
@@ -65,21 +69,24 @@ Status NdxCursor::ReadHeader() {
 Status NdxCursor::Push(uint64_t page) {
   if (page < 1 || page >= total_pages_ ||
       (static_cast<uint64_t>(page) + 1) * kPage > file_->size()) {
-    return Status::Corruption(file_->name(), "page pointer outside the index");
+    return Status::Corruption(file_->name(), "page pointer " + std::to_string(page) + " in " +
+                                                 Here() + " lies outside the index");
   }
   if (Status s = Enter(page * kPage); !s.ok()) return s;
   NdxLevel& f = path_.back();
+  auto damaged = [&](const char* what) {
+    return Status::Corruption(file_->name(),
+                              "the page at offset " + std::to_string(page * kPage) + " " + what);
+  };
   f.n = LoadU32(f.page.data());
-  if (f.n > keys_per_page_) return Status::Corruption(file_->name(), "key count beyond the page");
+  if (f.n > keys_per_page_) return damaged("counts more keys than a page holds");
   // Entry 0's child field lies inside the page even when n is 0.
   f.leaf = Field(f, 0, 0) == 0;
   uint64_t used = 4 + static_cast<uint64_t>(f.n) * entry_size_ + (f.leaf ? 0 : 4);
-  if (used > kPage) return Status::Corruption(file_->name(), "entries run past the page");
+  if (used > kPage) return damaged("has entries running past its end");
   uint32_t children = f.leaf ? f.n : f.n + 1;
   for (uint32_t i = 0; i < children; ++i) {
-    if ((Field(f, i, 0) == 0) != f.leaf) {
-      return Status::Corruption(file_->name(), "page mixes leaf and interior entries");
-    }
+    if ((Field(f, i, 0) == 0) != f.leaf) return damaged("mixes leaf and interior entries");
   }
   return Status::Ok();
 }

@@ -15,6 +15,7 @@ namespace {
 
 struct NtxLevel {
   std::array<unsigned char, 1024> page;
+  uint64_t offset = 0;
   uint16_t n = 0;
   uint16_t i = 0;  // next item to return
 };
@@ -33,8 +34,13 @@ class NtxCursor : public PageWalk<NtxLevel> {
     uint16_t s = Slot(f, i);
     return s == 0 ? 0 : LoadU32(f.page.data() + s);
   }
-  Status Push(uint64_t offset);
+  Status Push(uint64_t offset) override;
   Status Descend(uint64_t offset) override;
+  // Items 0..n each have a child (all of them or none), and the child of the highest keys.
+  uint32_t ChildCount(const NtxLevel& f) const override { return f.n + 1u; }
+  uint64_t ChildAt(const NtxLevel& f, uint32_t i) const override {
+    return Child(f, static_cast<int>(i));
+  }
 
   int item_size_ = 0;
   int max_item_ = 0;
@@ -66,25 +72,29 @@ Status NtxCursor::ReadHeader() {
 // Loads and checks the page at `offset` and puts it on the path.
 Status NtxCursor::Push(uint64_t offset) {
   if (offset % kPage != 0 || offset < kPage || offset + kPage > file_->size()) {
-    return Status::Corruption(file_->name(), "page pointer outside the index");
+    return Status::Corruption(file_->name(), "page pointer " + std::to_string(offset) + " in " +
+                                                 Here() + " lies outside the index or off a " +
+                                                 "page boundary");
   }
   if (Status s = Enter(offset); !s.ok()) return s;
   NtxLevel& f = path_.back();
+  auto damaged = [&](const char* what) {
+    return Status::Corruption(file_->name(),
+                              "the page at offset " + std::to_string(offset) + " " + what);
+  };
   f.n = LoadU16(f.page.data());
-  if (f.n > max_item_) return Status::Corruption(file_->name(), "item count beyond the page");
+  if (f.n > max_item_) return damaged("counts more items than a page holds");
   const int low = 2 + 2 * (max_item_ + 1);
   for (int i = 0; i <= f.n; ++i) {
     uint16_t s = Slot(f, i);
     if (s == 0 && i == f.n) break;
     if (s < low || s + item_size_ > static_cast<int>(kPage)) {
-      return Status::Corruption(file_->name(), "item slot outside the page");
+      return damaged("has an item slot outside the page");
     }
   }
   bool leaf = f.n > 0 && Child(f, 0) == 0;
   for (int i = 1; i < f.n; ++i) {
-    if ((Child(f, i) == 0) != leaf) {
-      return Status::Corruption(file_->name(), "page mixes leaf and interior items");
-    }
+    if ((Child(f, i) == 0) != leaf) return damaged("mixes leaf and interior items");
   }
   return Status::Ok();
 }

@@ -33,7 +33,8 @@ class PageSet {
 };
 
 // `Level` is the walk's own record of one page on the path; it holds the page's bytes in a
-// std::array member `page`, whose size is the index's page size.
+// std::array member `page`, whose size is the index's page size, and the page's file offset in
+// `offset`.
 template <typename Level>
 class PageWalk : public IndexCursor {
  public:
@@ -44,6 +45,30 @@ class PageWalk : public IndexCursor {
   Status First() final {
     Restart();
     return Descend(root_);
+  }
+
+  // Checks the whole tree before a walk: every page reached from the root read once and checked
+  // as the walk checks it, a page reached a second time refused, the depth bounded. A walk of a
+  // checked tree meets no damage (unless the file changes meanwhile), so a damaged index is found
+  // before anything has been printed. Memory: the path, and one bit per page of the file.
+  Status CheckTree() {
+    Restart();
+    std::array<uint32_t, kMaxDepth> next_child{};  // per level of the path
+    Status s = Push(root_);
+    while (s.ok() && !path_.empty()) {
+      const size_t level = path_.size() - 1;
+      const uint32_t i = next_child[level]++;
+      if (i >= ChildCount(path_.back())) {
+        path_.pop_back();
+        continue;
+      }
+      const uint64_t child = ChildAt(path_.back(), i);
+      if (child == 0) continue;  // none there
+      s = Push(child);
+      if (s.ok()) next_child[path_.size() - 1] = 0;
+    }
+    path_.clear();
+    return s;
   }
 
  protected:
@@ -69,24 +94,41 @@ class PageWalk : public IndexCursor {
   // before in this walk (a tree reaches each page once: a loop or a shared page otherwise).
   Status Enter(uint64_t offset) {
     if (static_cast<int>(path_.size()) >= kMaxDepth) {
-      return Status::Corruption(file_->name(), "index tree too deep");
+      return Status::Corruption(file_->name(), "index tree more than " + std::to_string(kMaxDepth) +
+                                                   " pages deep at the page at offset " +
+                                                   std::to_string(offset));
     }
     if (!entered_.Insert(offset / kPage)) {
-      return Status::Corruption(file_->name(), "index page reached twice");
+      return Status::Corruption(file_->name(), "index page at offset " + std::to_string(offset) +
+                                                   " reached twice, from " + Here());
     }
     path_.emplace_back();
+    path_.back().offset = offset;
     unsigned char* page = path_.back().page.data();
     const bool read = file_->mapped() ? file_->CopyMapped(offset, kPage, page)
                                       : file_->ReadAt(offset, kPage, page);
     if (!read) {
-      return Status::Corruption(file_->name(), "index page unreadable");
+      return Status::Corruption(file_->name(),
+                                "index page at offset " + std::to_string(offset) + " unreadable");
     }
     return Status::Ok();
   }
 
-  // Puts the page that `pointer` names (a pointer as the format stores it) on the path, and its
-  // first children down to a leaf.
+  // Where the page being checked was named: "the header" for the root, otherwise the page on top
+  // of the path.
+  std::string Here() const {
+    return path_.empty() ? std::string("the header")
+                         : "the page at offset " + std::to_string(path_.back().offset);
+  }
+
+  // Checks the page that `pointer` names (a pointer as the format stores it) and puts it on the
+  // path.
+  virtual Status Push(uint64_t pointer) = 0;
+  // Puts the page that `pointer` names on the path, and its first children down to a leaf.
   virtual Status Descend(uint64_t pointer) = 0;
+  // The children of a page on the path, as pointers in the format's form (0 for none there).
+  virtual uint32_t ChildCount(const Level& level) const = 0;
+  virtual uint64_t ChildAt(const Level& level, uint32_t i) const = 0;
 
   std::unique_ptr<files::ReadFile> file_;
   std::string expression_;
@@ -104,6 +146,7 @@ Status OpenCursor(std::unique_ptr<files::ReadFile> file, std::unique_ptr<IndexCu
   file->Map();
   auto opened = std::make_unique<Cursor>(std::move(file));
   Status s = opened->ReadHeader();
+  if (s.ok()) s = opened->CheckTree();
   if (s.ok()) s = opened->First();
   if (!s.ok()) return s;
   *cursor = std::move(opened);

@@ -1,10 +1,11 @@
 // Damaged tables, memo files and indexes met by the whole program. Damage to a file's structure
 // ends the run at once with the corrupt-file line on row 0 (status 1) and nothing but a true
-// beginning of the report on paper. Damage confined to records and memos is passed over: the
-// paper holds the undamaged report with exactly the damaged records left out or the damaged memos
-// empty, and then the run ends with the corrupt-file line naming the first damaged file. Damage
-// that touches nothing printed leaves the report exactly as it is, with status 0. Every
-// corrupt-file ending says on standard error what is wrong and where.
+// beginning of the report on paper (nothing at all for an index, checked whole before printing).
+// Damage confined to records and memos is passed over: the paper holds the undamaged report with
+// exactly the damaged records left out or the damaged memos empty, and then the run ends with the
+// corrupt-file line naming the first damaged file. Damage that touches nothing printed leaves the
+// report exactly as it is, with status 0. Every corrupt-file ending says on standard error what is
+// wrong and where.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -89,9 +90,10 @@ std::string Baseline(IndexKind kind, bool with_index, const Taken& taken) {
 }
 
 enum class Outcome {
-  kStop,      // structure: the run ends at once
-  kPassOver,  // records or memos: the report without them, then the corrupt-file ending
-  kClean,     // nothing printed is touched: the whole report, status 0
+  kStop,              // structure: the run ends at once
+  kStopBeforeOutput,  // an index's structure: the run ends before the first line of the report
+  kPassOver,          // records or memos: the report without them, then the corrupt-file ending
+  kClean,             // nothing printed is touched: the whole report, status 0
 };
 
 // Damages the files just written; says in `taken` what it takes from the report.
@@ -145,6 +147,8 @@ TEST_P(FlowDamageTest, StopsOrPrintsExactlyWhatCanBeRead) {
   }
   if (c.outcome == Outcome::kPassOver) {
     EXPECT_EQ(paper, full);
+  } else if (c.outcome == Outcome::kStopBeforeOutput) {
+    EXPECT_EQ(paper, "");
   } else {
     // A true beginning of the report: nothing invented.
     EXPECT_EQ(full.substr(0, paper.size()), paper) << "printed: " << paper;
@@ -155,6 +159,7 @@ const auto N = IndexKind::kNtx;
 const auto D = IndexKind::kNdx;
 const auto kStop = Outcome::kStop;
 const auto kPassOver = Outcome::kPassOver;
+const auto kStopBeforeOutput = Outcome::kStopBeforeOutput;
 const auto kClean = Outcome::kClean;
 
 Damager Patch(uint64_t at, std::string bytes) {
@@ -325,8 +330,15 @@ std::vector<DamageCase> IndexCases() {
     const std::string file = "T." + Ext(kind);
     const bool ntx = kind == N;
     auto layout = [ntx](const Files& f) -> const IndexLayout& { return ntx ? f.ntx : f.ndx; };
+    // The damaged page is named by its offset on standard error.
     auto stop = [&](const std::string& label, Damager damage) {
-      cases.push_back({Ext(kind) + label, kind, true, std::move(damage), kStop, file});
+      cases.push_back({Ext(kind) + label,
+                       kind,
+                       true,
+                       std::move(damage),
+                       kStopBeforeOutput,
+                       file,
+                       {"at offset "}});
     };
     auto pass = [&](const std::string& label, std::vector<std::string> diagnosis, Damager damage) {
       cases.push_back(

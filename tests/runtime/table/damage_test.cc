@@ -1,5 +1,6 @@
 // Damaged tables, memo files and indexes: damage to a file's structure gives its clear error
-// naming the file, found at open or while the records are read; damage confined to records and
+// naming the file, found at open (an index's, with the damaged page's offset) or while the
+// records are read; damage confined to records and
 // memos is passed over, exactly the damaged records left out or memos empty, and noted. Never a
 // crash, a hang or invented data.
 #include <algorithm>
@@ -92,6 +93,9 @@ struct Outcome {
   uint64_t count = 0;
   std::vector<uint32_t> missing;
   std::vector<uint32_t> empty_memos;
+  // A stop found by the open, before any record is read, whose words say `says`.
+  bool at_open = false;
+  std::string says;
 };
 
 Outcome Stop(Status::Code code, const char* file) {
@@ -102,7 +106,8 @@ Outcome Stop(Status::Code code, const char* file) {
 }
 Outcome PassOver(table::DamageKind kind, const char* file, uint64_t count,
                  std::vector<uint32_t> missing, std::vector<uint32_t> empty_memos = {}) {
-  return {Status::Code::kOk, file, kind, count, std::move(missing), std::move(empty_memos)};
+  return {Status::Code::kOk,      file,  kind, count, std::move(missing),
+          std::move(empty_memos), false, ""};
 }
 // A table that prints as written, but for memos that are empty as written.
 Outcome Clean(std::vector<uint32_t> empty_memos = {}) {
@@ -139,6 +144,10 @@ TEST_P(DamageTest, StopsOrPassesOverExactlyWhatIsDamaged) {
   const Outcome want = c.damage(files);
   Table t(c.kind, files.dir);
   Status s = t.Open("T", c.with_index ? c.index : "", c.tag);
+  if (want.at_open) {
+    EXPECT_EQ(s.code(), want.code) << "not found by the open: " << s.what();
+    EXPECT_NE(s.what().find(want.says), std::string::npos) << s.what();
+  }
   std::vector<uint32_t> read;
   std::vector<uint32_t> empty;
   for (int guard = 0; s.ok() && !t.Eof() && guard < 10 * kRecords; ++guard) {
@@ -602,12 +611,26 @@ std::vector<DamageCase> IndexCases() {
     const char* file = kind == N ? "T.NTX" : "T.NDX";
     bool ntx = kind == N;
     auto layout = [ntx](Files& f) -> const IndexLayout& { return ntx ? f.ntx : f.ndx; };
-    // Damage to the index's structure: a stop at once.
+    // Damage to the index's structure: a stop at the open, before the first record, whose
+    // words say `says` (the page's offset, for damage to a page).
     auto add = [&](std::string label, std::function<void(Files & f)> damage,
-                   Status::Code code = kCorrupt) {
+                   Status::Code code = kCorrupt, std::string says = "") {
       cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](Files& f) {
                          damage(f);
-                         return Stop(code, file);
+                         Outcome o = Stop(code, file);
+                         o.at_open = true;
+                         o.says = says;
+                         return o;
+                       }});
+    };
+    // Damage to a page, found when the tree is checked at the open: the words name the page.
+    auto page = [&](std::string label, std::function<uint64_t(Files & f)> damage) {
+      cases.push_back({(ntx ? "Ntx" : "Ndx") + label, kind, true, [=](Files& f) {
+                         const uint64_t offset = damage(f);
+                         Outcome o = Stop(kCorrupt, file);
+                         o.at_open = true;
+                         o.says = "offset " + std::to_string(offset);
+                         return o;
                        }});
     };
     // An entry naming no record of the table: that entry is passed over.
@@ -626,41 +649,55 @@ std::vector<DamageCase> IndexCases() {
     add(
         "Missing", [file](Files& f) { f.dir.Remove(file); }, kOpen);
     add("ShorterThanTwoPages", [file](Files& f) { fixtures::TruncateFile(file, 600, &f.dir); });
-    add("PagePointingToItself", [=](Files& f) {
+    page("PagePointingToItself", [=](Files& f) {
       const auto& root = RootPage(layout(f));
       PatchU32(file, root.child_fields[1], ChildPointer(kind, root.offset), &f.dir);
+      return root.offset;
     });
-    add("PagePointingToItsParent", [=](Files& f) {
+    page("PagePointingToItsParent", [=](Files& f) {
       const auto& l = layout(f);
       const auto& child = PageAt(l, l.levels - 2, 1);
       PatchU32(file, child.child_fields.back(), ChildPointer(kind, RootPage(l).offset), &f.dir);
+      return child.offset;
     });
-    add("SharedChild", [=](Files& f) {
+    page("SharedChild", [=](Files& f) {
       const auto& root = RootPage(layout(f));
       PatchU32(file, root.child_fields[1], U32At(file, root.child_fields[0], f.dir), &f.dir);
+      return root.offset;
     });
-    add("PageBeyondFile", [=](Files& f) {
-      PatchU32(file, PageAt(layout(f), 1, 2).child_fields[0], ChildPointer(kind, 1024 * 1024),
-               &f.dir);
+    // In the last page of the tree's second level: only a check of the whole tree finds it
+    // before most records have been read.
+    page("PageBeyondFile", [=](Files& f) {
+      const auto& l = layout(f);
+      const auto& last = *std::find_if(l.pages.rbegin(), l.pages.rend(),
+                                       [](const fixtures::IndexPage& p) { return p.level == 1; });
+      PatchU32(file, last.child_fields.back(), ChildPointer(kind, 1024 * 1024), &f.dir);
+      return last.offset;
     });
-    add("RootBeyondFile",
-        [=](Files& f) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30), &f.dir); });
-    add("RootZero", [=](Files& f) { PatchU32(file, ntx ? 4 : 0, 0, &f.dir); });
-    add("ItemCountBeyondPage", [=](Files& f) {
+    add(
+        "RootBeyondFile",
+        [=](Files& f) { PatchU32(file, ntx ? 4 : 0, ChildPointer(kind, 1 << 30), &f.dir); },
+        kCorrupt, "in the header");
+    add(
+        "RootZero", [=](Files& f) { PatchU32(file, ntx ? 4 : 0, 0, &f.dir); }, kCorrupt,
+        "in the header");
+    page("ItemCountBeyondPage", [=](Files& f) {
       const auto& leaf = PageAt(layout(f), 0, 3);
       if (ntx)
         PatchU16(file, leaf.offset, 3, &f.dir);
       else
         PatchU32(file, leaf.offset, 3, &f.dir);
+      return leaf.offset;
     });
     entry("RecordNumberZero", 5, false, 0, DamageKind::kIndexEntryOutside);
     entry("RecordNumberBeyondCount", 7, true, kRecords + 1, DamageKind::kIndexEntryOutside);
     entry("RecordNumberFarBeyondCount", 7, true, 0xFFFFFFFFu, DamageKind::kIndexEntryOutside);
     // An entry naming the record the entry before it names: given once.
     entry("RecordNamedTwice", 6, true, 0, DamageKind::kIndexEntryAgain);
-    add("LeafAndInteriorMixed", [=](Files& f) {
-      PatchU32(file, PageAt(layout(f), 0, 2).child_fields[0],
-               ChildPointer(kind, RootPage(layout(f)).offset), &f.dir);
+    page("LeafAndInteriorMixed", [=](Files& f) {
+      const auto& leaf = PageAt(layout(f), 0, 2);
+      PatchU32(file, leaf.child_fields[0], ChildPointer(kind, RootPage(layout(f)).offset), &f.dir);
+      return leaf.offset;
     });
     add("EmptyKeyExpression",
         [=](Files& f) { PatchBytes(file, ntx ? 22 : 24, std::string(1, '\0'), &f.dir); });
@@ -680,23 +717,31 @@ std::vector<DamageCase> IndexCases() {
     if (ntx) {
       add("BadSignature", [=](Files& f) { PatchU16(file, 0, 5, &f.dir); });
       add("ItemSizeNotKeySizePlusEight", [=](Files& f) { PatchU16(file, 12, 20, &f.dir); });
-      add("PageOffsetNotOnPageBoundary", [=](Files& f) {
+      page("PageOffsetNotOnPageBoundary", [=](Files& f) {
         PatchU32(file, RootPage(f.ntx).child_fields[0],
                  static_cast<uint32_t>(RootPage(f.ntx).offset + 10), &f.dir);
+        return RootPage(f.ntx).offset;
       });
-      add("ItemSlotOutsidePage",
-          [=](Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020, &f.dir); });
-      add("ItemSlotZero",
-          [=](Files& f) { PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0, &f.dir); });
+      page("ItemSlotOutsidePage", [=](Files& f) {
+        PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 1020, &f.dir);
+        return PageAt(f.ntx, 0, 4).offset;
+      });
+      page("ItemSlotZero", [=](Files& f) {
+        PatchU16(file, PageAt(f.ntx, 0, 4).offset + 2, 0, &f.dir);
+        return PageAt(f.ntx, 0, 4).offset;
+      });
       add("MaxItemTooLarge", [=](Files& f) { PatchU16(file, 18, 600, &f.dir); });
     } else {
       add("BadKeyType", [=](Files& f) { PatchU16(file, 16, 7, &f.dir); });
       add("EntrySizeTooSmall", [=](Files& f) { PatchU16(file, 18, 8, &f.dir); });
       add("KeysPerPageTooLarge", [=](Files& f) { PatchU16(file, 14, 100, &f.dir); });
       add("TotalPagesTooSmall", [=](Files& f) { PatchU32(file, 4, 1, &f.dir); });
-      add("PageNotBelowTotal", [=](Files& f) {
-        PatchU32(file, 4, static_cast<uint32_t>(RootPage(f.ndx).offset / 512), &f.dir);
-      });
+      add(
+          "PageNotBelowTotal",
+          [=](Files& f) {
+            PatchU32(file, 4, static_cast<uint32_t>(RootPage(f.ndx).offset / 512), &f.dir);
+          },
+          kCorrupt, "in the header");
     }
   }
   return cases;

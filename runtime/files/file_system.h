@@ -41,6 +41,15 @@ class ReadFile {
   // Copies `length` bytes at `offset` from the mapping; false when the file does not hold them,
   // also when it was cut short after it was opened (never a crash).
   virtual bool CopyMapped(uint64_t offset, size_t length, void* out) const = 0;
+  // Copies `count` pieces of `length` bytes from the mapping, the i-th at `offsets[i]` into
+  // `out[i]`: what as many CopyMapped calls copy, made at once, which is far faster for pieces at
+  // random places. False when any of them failed (each is then copied on its own, to know which).
+  virtual bool CopyMappedPieces(const uint64_t* offsets, unsigned char* const* out, size_t count,
+                                size_t length) const {
+    bool all = true;
+    for (size_t i = 0; i < count; ++i) all = CopyMapped(offsets[i], length, out[i]) && all;
+    return all;
+  }
   // Asks for `length` bytes at `offset` of the mapping to be fetched into the processor's cache,
   // for a CopyMapped soon after; nothing when the file is not mapped. Never faults.
   virtual void Prefetch(uint64_t /*offset*/, size_t /*length*/) const {}

@@ -81,4 +81,34 @@ bool GuardedCopy(const unsigned char* map, uint64_t map_size, uint64_t offset, s
   return true;
 }
 
+bool GuardedGather(const unsigned char* map, uint64_t map_size, const uint64_t* offsets,
+                   unsigned char* const* out, size_t count, size_t length) {
+  if (map == nullptr) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (offsets[i] > map_size || map_size - offsets[i] < length) return false;
+  }
+  // The copies wait on memory: asking for the pieces this far ahead keeps many misses in flight.
+  constexpr size_t kAhead = 32;
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) {
+    bus_jump = nullptr;
+    return false;
+  }
+  static const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  bus_begin = map;
+  bus_end = map + map_size + page_size;
+  bus_jump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const unsigned char* ahead = map + offsets[i + kAhead];
+      for (size_t line = 0; line < length; line += 64) __builtin_prefetch(ahead + line);
+    }
+    std::memcpy(out[i], map + offsets[i], length);
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  bus_jump = nullptr;
+  return true;
+}
+
 }  // namespace files

@@ -48,11 +48,7 @@ class PosixReadFile : public ReadFile {
     if (size_ == 0 || size_ > SIZE_MAX) return false;
     void* at = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
     if (at == MAP_FAILED) return false;
-    ::madvise(at, static_cast<size_t>(size_), MADV_RANDOM);  // no read-ahead around each record
-    // ...but the whole file read ahead in large pieces, in the background: the walk will want
-    // all of it, and reading it in order is far faster than a page at a time where it is
-    // wanted when the file is not in the page cache yet.
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
+    ReadAhead(static_cast<const unsigned char*>(at));
     CatchBusFaults();
     map_ = static_cast<const unsigned char*>(at);
     return true;
@@ -60,6 +56,10 @@ class PosixReadFile : public ReadFile {
   bool mapped() const override { return map_ != nullptr; }
   bool CopyMapped(uint64_t offset, size_t length, void* out) const override {
     return GuardedCopy(map_, size_, offset, length, out);
+  }
+  bool CopyMappedPieces(const uint64_t* offsets, unsigned char* const* out, size_t count,
+                        size_t length) const override {
+    return GuardedGather(map_, size_, offsets, out, count, length);
   }
   void Prefetch(uint64_t offset, size_t length) const override {
     if (map_ == nullptr || offset >= size_) return;
@@ -69,6 +69,27 @@ class PosixReadFile : public ReadFile {
   }
 
  private:
+  // A mapped file is wanted whole, at random places. From a cold page cache, a page at a time
+  // where it is wanted would wait on the disk for each one: the whole file is asked for now, in
+  // order, in pieces the kernel reads whole (one request for all of it brings in only its first
+  // few MiB). A file of which a sample of pages is in the page cache already is taken as read:
+  // asking for a cached file still costs a look-up per page.
+  void ReadAhead(const unsigned char* map) const {
+    constexpr uint64_t kPiece = 128 * 1024;
+    constexpr uint64_t kSamples = 64;
+    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    bool cached = true;
+    for (uint64_t i = 0; i < kSamples && cached; ++i) {
+      const uint64_t at = (size_ - 1) / kSamples * i / page * page;
+      unsigned char resident = 0;
+      cached = ::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) == 0 && (resident & 1);
+    }
+    if (cached) return;
+    for (uint64_t at = 0; at < size_; at += kPiece) {
+      ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(kPiece), POSIX_FADV_WILLNEED);
+    }
+  }
+
   int fd_;
   uint64_t size_;
   std::string name_;

@@ -29,6 +29,7 @@ class DbtReader : public MemoFile {
 
  protected:
   files::ReadFile& mapped_file() override { return *file_; }
+  uint64_t block_size() const override { return block_size_; }
 
  private:
   // Reads up to `want` bytes at `offset` into the window; false when none could be read.

@@ -31,6 +31,7 @@ class FptReader : public MemoFile {
 
  protected:
   files::ReadFile& mapped_file() override { return *file_; }
+  uint64_t block_size() const override { return block_size_; }
 
  private:
   bool ReadBytes(uint64_t offset, size_t length, char* out) const;

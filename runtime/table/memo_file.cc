@@ -7,6 +7,23 @@
 
 namespace table {
 
+bool MemoBlock(std::string_view field, bool binary, uint64_t* block) {
+  if (binary) {
+    *block = field.size() < 4 ? 0 : LoadU32(reinterpret_cast<const unsigned char*>(field.data()));
+    return true;
+  }
+  // Most records of most tables have no memo: a field of blanks, told at a glance.
+  static constexpr std::string_view kBlanks = "                ";
+  if (field.size() <= kBlanks.size() && field == kBlanks.substr(0, field.size())) {
+    *block = 0;
+    return true;
+  }
+  uint32_t number = 0;
+  if (!ParseMemoBlock(field, &number)) return false;
+  *block = number;
+  return true;
+}
+
 Status OpenMemoFile(files::FileSystem& fs, const std::string& name, MemoKind expected,
                     std::unique_ptr<MemoFile>* memo) {
   std::unique_ptr<files::ReadFile> file;

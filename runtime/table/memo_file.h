@@ -36,10 +36,19 @@ class MemoFile {
   virtual MemoRead Read(uint64_t block, std::string_view* text, std::string* rule) = 0;
   // Maps the file, for memos read at random places (index order).
   void Map() { mapped_file().Map(); }
+  // Asks for the start of the memo at `block` to be fetched into the processor's cache, for a
+  // Read soon after (index order); nothing when the file is not mapped.
+  void Prefetch(uint64_t block) { mapped_file().Prefetch(block * block_size(), kPrefetchBytes); }
 
  protected:
+  static constexpr size_t kPrefetchBytes = 512;
   virtual files::ReadFile& mapped_file() = 0;
+  virtual uint64_t block_size() const = 0;
 };
+
+// The block number that a memo field's stored bytes name, 0 for none: a u32 in Visual FoxPro
+// (`binary`), otherwise ten digits in blanks. False when the field holds no block number.
+bool MemoBlock(std::string_view field, bool binary, uint64_t* block);
 
 // Opens the memo file `name` of `fs` for a table whose version byte names `expected`, and reads
 // its header. OpenError; Corruption when the header is short, names a bad block size, or is

@@ -10,9 +10,9 @@
 #include "runtime/table/dbf_reader.h"
 #include "runtime/table/dbt_reader.h"
 #include "runtime/table/file_names.h"
+#include "runtime/table/index_batch.h"
 #include "runtime/table/index_cursor.h"
 #include "runtime/table/index_files.h"
-#include "runtime/table/index_read_ahead.h"
 #include "runtime/table/key_fields.h"
 #include "runtime/table/memo_file.h"
 #include "runtime/table/memo_pairing.h"
@@ -29,23 +29,6 @@ Status OpenByName(files::FileSystem& fs, const std::string& formed,
   if (int error = fs.Open(*found, file); error != 0) return Status::OpenError(*found, error);
   return Status::Ok();
 }
-
-// One bit per record, for the records an index walk has given.
-class RecordSet {
- public:
-  void Reset(uint32_t records) { bits_.assign((static_cast<size_t>(records) + 63) / 64, 0); }
-  // Marks `recno` (1..records); false when it was marked already.
-  bool Insert(uint32_t recno) {
-    const size_t at = recno - 1;
-    const uint64_t bit = uint64_t{1} << (at % 64);
-    if (bits_[at / 64] & bit) return false;
-    bits_[at / 64] |= bit;
-    return true;
-  }
-
- private:
-  std::vector<uint64_t> bits_;
-};
 
 }  // namespace
 
@@ -82,8 +65,11 @@ class Table::Impl {
   // records that cannot be read.
   Status Advance(bool first);
   // Index order: the next record number the index gives that names a record of the table not
-  // given before; the others are noted as damage. *at_end once there is none.
-  Status NextFromIndex(uint32_t* recno, bool* at_end);
+  // given before, with its bytes (nullptr when the file no longer holds them); the others are
+  // noted as damage. *at_end once there is none.
+  Status NextFromIndex(uint32_t* recno, const unsigned char** record, bool* at_end);
+  // Index order: the batch that reads the records and memos ahead.
+  void StartBatch(std::unique_ptr<IndexCursor> cursor);
   // Notes that record `recno` is one the file does not hold.
   void NotHeld(uint32_t recno, uint64_t count = 1);
   void SetEnd() {
@@ -97,8 +83,8 @@ class Table::Impl {
   std::unique_ptr<MemoFile> memo_;
   DbfHeader header_;
   RecordReader records_;
-  std::unique_ptr<IndexReadAhead> index_;
-  RecordSet given_;  // index order: the records given so far
+  std::unique_ptr<IndexBatch> index_;
+  std::vector<int> memo_slot_;  // per field: its place among the memo fields, or -1
   DamageLog damage_;
   std::string empty_key_;
   std::string blank_;            // the blank record shown past the end
@@ -167,6 +153,12 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     IndexKind kind = kind_;
     s = OpenIndexFile(index_name, &file, &kind);
     if (!s.ok()) return s;
+    // In index order the records and memos are read at random places: through mappings, when
+    // the system gives them, instead of one read each. Mapping asks for the whole file to be read
+    // in: the index first, whose structure is checked now, and the others while it is.
+    file->Map();
+    dbf_->Map();
+    if (memo_) memo_->Map();
     std::unique_ptr<IndexCursor> cursor;
     s = OpenIndexCursor(kind, std::move(file), tag, &cursor);
     if (!s.ok()) return s;
@@ -174,19 +166,7 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     s = CheckKeyFields(cursor->key_expression(), header_.all_names, dbf_->name(),
                        cursor->file().name());
     if (!s.ok()) return s;
-    index_ = std::make_unique<IndexReadAhead>(std::move(cursor), [this](uint32_t recno) {
-      if (recno >= 1 && recno <= header_.records_held) {
-        dbf_->Prefetch(header_.header_length + uint64_t{recno - 1} * header_.record_length,
-                       header_.record_length);
-      }
-    });
-  }
-  // In index order the records are read one at a time at random places: through a mapping of
-  // the table when the system gives one, instead of one read per record.
-  if (index_) {
-    dbf_->Map();
-    if (memo_) memo_->Map();
-    given_.Reset(header_.records_held);
+    StartBatch(std::move(cursor));
   }
   records_.Reset(dbf_.get(), header_);
   blank_.assign(header_.record_length, ' ');
@@ -206,9 +186,25 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
   return Advance(true);
 }
 
+void Table::Impl::StartBatch(std::unique_ptr<IndexCursor> cursor) {
+  std::vector<MemoField> memo_fields;
+  memo_slot_.assign(header_.fields.size(), -1);
+  for (size_t i = 0; i < header_.fields.size(); ++i) {
+    const Field& f = header_.fields[i];
+    if (f.type != 'M') continue;
+    memo_slot_[i] = static_cast<int>(memo_fields.size());
+    memo_fields.push_back({static_cast<size_t>(f.offset), static_cast<size_t>(f.length),
+                           header_.binary_memo_pointers});
+  }
+  const RecordLayout layout{header_.header_length, header_.record_length, header_.records_held};
+  index_ = std::make_unique<IndexBatch>(std::move(cursor), *dbf_, layout, memo_.get(),
+                                        std::move(memo_fields), deleted_hidden_);
+}
+
 void Table::Impl::Close() {
   open_ = false;
   index_.reset();
+  memo_slot_.clear();
   memo_.reset();
   dbf_.reset();
   damage_.Clear();
@@ -235,10 +231,11 @@ void Table::Impl::NotHeld(uint32_t recno, uint64_t count) {
       count);
 }
 
-Status Table::Impl::NextFromIndex(uint32_t* recno, bool* at_end) {
+Status Table::Impl::NextFromIndex(uint32_t* recno, const unsigned char** record, bool* at_end) {
   for (;;) {
     uint32_t next = 0;
-    Status s = index_->Next(&next, at_end);
+    bool again = false;
+    Status s = index_->Next(&next, record, &again, at_end);
     if (!s.ok() || *at_end) return s;
     if (next < 1 || next > header_.record_count) {
       damage_.Add(DamageKind::kIndexEntryOutside, index_->cursor().file().name(), next, [&] {
@@ -251,7 +248,7 @@ Status Table::Impl::NextFromIndex(uint32_t* recno, bool* at_end) {
       NotHeld(next);
       continue;
     }
-    if (!given_.Insert(next)) {
+    if (again) {
       damage_.Add(DamageKind::kIndexEntryAgain, index_->cursor().file().name(), next, [&] {
         return "record " + std::to_string(next) + " is named by more than one entry";
       });
@@ -269,13 +266,15 @@ Status Table::Impl::Advance(bool first) {
   }
   for (;;) {
     uint32_t next;
+    bool held;
     if (index_) {
       bool at_end = false;
-      Status s = NextFromIndex(&next, &at_end);
+      Status s = NextFromIndex(&next, &record_, &at_end);
       if (!s.ok() || at_end) {
         SetEnd();
         return s;
       }
+      held = record_ != nullptr;
     } else {
       if (recno_ >= header_.records_held) {
         // The records the header counts beyond the end of the file.
@@ -287,9 +286,10 @@ Status Table::Impl::Advance(bool first) {
         return Status::Ok();
       }
       next = recno_ + 1;
+      held = records_.Read(next, /*ahead=*/true, &record_);
     }
     recno_ = next;
-    if (!records_.Read(next, !index_, &record_)) {
+    if (!held) {
       NotHeld(next);  // the file was cut short while open
       continue;
     }
@@ -328,22 +328,27 @@ Status Table::Impl::GetValue(int n, Value* out) {
   }
   out->text = std::string_view();
   uint64_t block = 0;
-  if (header_.binary_memo_pointers) {
-    block = LoadU32(reinterpret_cast<const unsigned char*>(bytes.data()));
-  } else {
-    uint32_t number = 0;
-    if (!ParseMemoBlock(bytes, &number)) {
-      damage_.Add(DamageKind::kMemoPointer, dbf_->name(), recno_, [&] {
-        return "memo field " + f.name + " of record " + std::to_string(recno_) +
-               " holds no block number";
-      });
-      return Status::Ok();
-    }
-    block = number;
+  if (!MemoBlock(bytes, header_.binary_memo_pointers, &block)) {
+    damage_.Add(DamageKind::kMemoPointer, dbf_->name(), recno_, [&] {
+      return "memo field " + f.name + " of record " + std::to_string(recno_) +
+             " holds no block number";
+    });
+    return Status::Ok();
   }
   if (block == 0 || !memo_) return Status::Ok();
+  // In index order the memo was read with its record's batch, unless it did not fit.
+  HeldMemo held;
+  if (index_ && !at_end_ && index_->Memo(static_cast<size_t>(memo_slot_[n - 1]), &held)) {
+    out->text = held.text;
+    if (held.read != MemoRead::kOk) {
+      damage_.Add(MemoDamageKind(held.read), memo_->file().name(), recno_,
+                  [&] { return *held.rule; });
+    }
+    return Status::Ok();
+  }
   std::string rule;
-  MemoRead read = memo_->Read(block, &out->text, &rule);
+  MemoRead read =
+      index_ ? index_->ReadMemo(block, &out->text, &rule) : memo_->Read(block, &out->text, &rule);
   if (read != MemoRead::kOk) {
     damage_.Add(MemoDamageKind(read), memo_->file().name(), recno_, [&] { return rule; });
   }

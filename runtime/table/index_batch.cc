@@ -1,0 +1,262 @@
+// Index walks a batch at a time: entries taken, records and memos copied in file order by the
+// reader thread, handed on in index order.
+#include "runtime/table/index_batch.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+namespace table {
+namespace {
+
+// The places of a table are sorted into this many buckets: enough that a bucket's records lie
+// close together, few enough that the counting sort's table stays in the cache.
+constexpr size_t kBuckets = 4096;
+// How many records ahead of the memo reads their memos are asked for.
+constexpr size_t kMemoAhead = 16;
+// How many entries ahead of the one handed on their records are asked for.
+constexpr size_t kHandAhead = 8;
+// Entry flags.
+constexpr unsigned char kCopied = 1;
+constexpr unsigned char kAgain = 2;
+
+}  // namespace
+
+IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFile& table,
+                       RecordLayout layout, MemoFile* memo, std::vector<MemoField> memo_fields,
+                       bool deleted_hidden)
+    : cursor_(std::move(cursor)),
+      table_(table),
+      layout_{layout.header_length, std::max<size_t>(1, layout.record_length), layout.records_held},
+      memo_(memo),
+      memo_fields_(std::move(memo_fields)),
+      deleted_hidden_(deleted_hidden) {
+  if (memo_ == nullptr) memo_fields_.clear();
+  capacity_ = std::min(kMaxEntries, std::max<size_t>(1, kRecordBytes / layout_.record_length));
+  if (!memo_fields_.empty()) {
+    capacity_ = std::min(capacity_, std::max<size_t>(1, kMemoSlots / memo_fields_.size()));
+  }
+  while (bucket_shift_ < 32 && (uint64_t{layout_.records_held} >> bucket_shift_) >= kBuckets) {
+    ++bucket_shift_;
+  }
+  order_.resize(capacity_);
+  places_.resize(capacity_);
+  targets_.resize(capacity_);
+  buckets_.resize(kBuckets + 1);
+  given_.resize((uint64_t{layout_.records_held} + 63) / 64);
+  for (Batch& batch : batches_) {
+    batch.entries.resize(capacity_);
+    batch.flags.resize(capacity_);
+    batch.records.resize(capacity_ * layout_.record_length);
+    if (!memo_fields_.empty()) {
+      batch.memos.resize(capacity_ * memo_fields_.size());
+      batch.memo_text.resize(kMemoBytes);
+    }
+  }
+  // The signals the program waits on (the keyboard's, a resize, an interrupt) go to the thread
+  // that waits on them, never to the reader; a fault in a copy stays with the copy that made it.
+  sigset_t blocked, previous;
+  sigfillset(&blocked);
+  for (int fault : {SIGBUS, SIGSEGV, SIGFPE, SIGILL}) sigdelset(&blocked, fault);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  reader_ = std::thread([this] { Read(); });
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+IndexBatch::~IndexBatch() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  reader_.join();
+}
+
+void IndexBatch::Read() {
+  for (int b = 0;; b ^= 1) {
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      changed_.wait(hold, [&] { return stop_ || !full_[b]; });
+      if (stop_) return;
+    }
+    Take(batches_[b]);
+    const bool last = batches_[b].last;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      full_[b] = true;
+    }
+    changed_.notify_all();
+    if (last) return;
+  }
+}
+
+Status IndexBatch::Next(uint32_t* recno, const unsigned char** record, bool* again, bool* at_end) {
+  while (current_ < 0 || next_ == batches_[current_].count) {
+    if (current_ >= 0 && batches_[current_].last) {
+      *at_end = true;
+      return batches_[current_].status;
+    }
+    // The batch handed on goes back to the reader; the one after it is waited for.
+    const int following = current_ < 0 ? 0 : current_ ^ 1;
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      if (current_ >= 0) full_[current_] = false;
+      changed_.notify_all();
+      changed_.wait(hold, [&] { return full_[following]; });
+    }
+    current_ = following;
+    next_ = 0;
+  }
+  const Batch& batch = batches_[current_];
+  const size_t i = next_++;
+  // The batch was written on the reader's processor: its next records are fetched from there
+  // while this one is printed.
+  if (i + kHandAhead < batch.count) {
+    const unsigned char* ahead = batch.records.data() + (i + kHandAhead) * layout_.record_length;
+    for (size_t line = 0; line < layout_.record_length; line += 64)
+      __builtin_prefetch(ahead + line);
+  }
+  *recno = batch.entries[i];
+  *record = (batch.flags[i] & kCopied) ? batch.records.data() + i * layout_.record_length : nullptr;
+  *again = (batch.flags[i] & kAgain) != 0;
+  *at_end = false;
+  return Status::Ok();
+}
+
+bool IndexBatch::Memo(size_t k, HeldMemo* memo) const {
+  if (current_ < 0 || next_ == 0 || k >= memo_fields_.size()) return false;
+  const Batch& batch = batches_[current_];
+  const MemoSlot& slot = batch.memos[(next_ - 1) * memo_fields_.size() + k];
+  if (!slot.held) return false;
+  memo->read = slot.read;
+  if (slot.read == MemoRead::kOk) {
+    memo->text = std::string_view(batch.memo_text.data() + slot.at, slot.length);
+    memo->rule = nullptr;
+  } else {
+    memo->text = std::string_view();
+    memo->rule = &batch.rules[slot.rule];
+  }
+  return true;
+}
+
+MemoRead IndexBatch::ReadMemo(uint64_t block, std::string_view* text, std::string* rule) {
+  std::lock_guard<std::mutex> hold(memo_lock_);
+  std::string_view read_text;
+  const MemoRead read = memo_->Read(block, &read_text, rule);
+  memo_copy_.assign(read_text);
+  *text = memo_copy_;
+  return read;
+}
+
+void IndexBatch::Take(Batch& batch) {
+  batch.count = 0;
+  while (batch.count < capacity_ && !ended_ && status_.ok()) {
+    uint32_t recno = 0;
+    bool end = false;
+    status_ = cursor_->Next(&recno, &end);
+    if (!status_.ok()) break;
+    if (end) {
+      ended_ = true;
+      break;
+    }
+    batch.entries[batch.count++] = recno;
+  }
+  batch.last = ended_ || !status_.ok();
+  batch.status = status_;
+  if (batch.count == 0) return;
+  const size_t held = SortByPlace(batch);
+  if (!memo_fields_.empty()) {
+    std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * memo_fields_.size(),
+              MemoSlot());
+    batch.memo_used = 0;
+    batch.rules.clear();
+  }
+  const size_t length = layout_.record_length;
+  for (size_t j = 0; j < held; ++j) {
+    const size_t i = order_[j];
+    const uint32_t at = batch.entries[i] - 1;
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    if (given_[at / 64] & bit) batch.flags[i] |= kAgain;
+    given_[at / 64] |= bit;
+    places_[j] = layout_.header_length + uint64_t{at} * length;
+    targets_[j] = batch.records.data() + i * length;
+  }
+  if (table_.mapped() && table_.CopyMappedPieces(places_.data(), targets_.data(), held, length)) {
+    for (size_t j = 0; j < held; ++j) batch.flags[order_[j]] |= kCopied;
+  } else {
+    // One at a time: the file may have been cut short since it was opened, and the records it
+    // no longer holds are not copied.
+    for (size_t j = 0; j < held; ++j) {
+      const bool copied = table_.mapped() ? table_.CopyMapped(places_[j], length, targets_[j])
+                                          : table_.ReadAt(places_[j], length, targets_[j]);
+      if (copied) batch.flags[order_[j]] |= kCopied;
+    }
+  }
+  if (memo_fields_.empty()) return;
+  // The memo file's reader is the batch's while it reads (the walk reads from it only a memo too
+  // long for a batch).
+  std::lock_guard<std::mutex> memo_file(memo_lock_);
+  for (size_t j = 0; j < held; ++j) {
+    if (j + kMemoAhead < held) PrefetchMemos(batch, order_[j + kMemoAhead]);
+    ReadMemos(batch, order_[j]);
+  }
+}
+
+size_t IndexBatch::SortByPlace(Batch& batch) {
+  std::fill(buckets_.begin(), buckets_.end(), 0);
+  auto held = [this](uint32_t recno) { return recno >= 1 && recno <= layout_.records_held; };
+  for (size_t i = 0; i < batch.count; ++i) {
+    batch.flags[i] = 0;
+    if (held(batch.entries[i])) ++buckets_[((batch.entries[i] - 1) >> bucket_shift_) + 1];
+  }
+  for (size_t b = 1; b <= kBuckets; ++b) buckets_[b] += buckets_[b - 1];
+  for (size_t i = 0; i < batch.count; ++i) {
+    if (held(batch.entries[i])) {
+      order_[buckets_[(batch.entries[i] - 1) >> bucket_shift_]++] = static_cast<uint32_t>(i);
+    }
+  }
+  // Each bucket's start has moved to its end: the last one's is the total.
+  return buckets_[kBuckets - 1];
+}
+
+void IndexBatch::PrefetchMemos(const Batch& batch, size_t i) {
+  const unsigned char* record = batch.records.data() + i * layout_.record_length;
+  for (const MemoField& field : memo_fields_) {
+    uint64_t block = 0;
+    std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
+    if (MemoBlock(stored, field.binary, &block) && block != 0) memo_->Prefetch(block);
+  }
+}
+
+void IndexBatch::ReadMemos(Batch& batch, size_t i) {
+  const size_t fields = memo_fields_.size();
+  const unsigned char* record = batch.records.data() + i * layout_.record_length;
+  if (fields == 0 || batch.flags[i] != kCopied || (deleted_hidden_ && record[0] == '*')) return;
+  for (size_t k = 0; k < fields; ++k) {
+    const MemoField& field = memo_fields_[k];
+    uint64_t block = 0;
+    std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
+    if (!MemoBlock(stored, field.binary, &block) || block == 0) continue;
+    std::string_view text;
+    std::string rule;
+    MemoSlot& slot = batch.memos[i * fields + k];
+    slot.read = memo_->Read(block, &text, &rule);
+    if (slot.read != MemoRead::kOk) {
+      slot.held = true;
+      slot.rule = static_cast<uint32_t>(batch.rules.size());
+      batch.rules.push_back(std::move(rule));
+      continue;
+    }
+    if (text.size() > batch.memo_text.size() - batch.memo_used) continue;  // read when asked for
+    if (!text.empty())
+      std::memcpy(batch.memo_text.data() + batch.memo_used, text.data(), text.size());
+    slot.at = static_cast<uint32_t>(batch.memo_used);
+    slot.length = static_cast<uint32_t>(text.size());
+    slot.held = true;
+    batch.memo_used += text.size();
+  }
+}
+
+}  // namespace table

@@ -44,6 +44,7 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
   order_.resize(capacity_);
   places_.resize(capacity_);
   targets_.resize(capacity_);
+  memo_reads_.resize(capacity_ * memo_fields_.size());
   buckets_.resize(kBuckets + 1);
   given_.resize((uint64_t{layout_.records_held} + 63) / 64);
   for (Batch& batch : batches_) {
@@ -195,12 +196,29 @@ void IndexBatch::Take(Batch& batch) {
     }
   }
   if (memo_fields_.empty()) return;
+  // The memos to read, in file order (none for a repeat, a record not copied, or one deleted and
+  // hidden); then each is read, the one kMemoAhead reads on asked for meanwhile.
+  const size_t fields = memo_fields_.size();
+  size_t wanted = 0;
+  for (size_t j = 0; j < held; ++j) {
+    const size_t i = order_[j];
+    const unsigned char* record = batch.records.data() + i * length;
+    if (batch.flags[i] != kCopied || (deleted_hidden_ && record[0] == '*')) continue;
+    for (size_t k = 0; k < fields; ++k) {
+      const MemoField& field = memo_fields_[k];
+      uint64_t block = 0;
+      std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
+      if (MemoBlock(stored, field.binary, &block) && block != 0) {
+        memo_reads_[wanted++] = {i * fields + k, block};
+      }
+    }
+  }
   // The memo file's reader is the batch's while it reads (the walk reads from it only a memo too
   // long for a batch).
   std::lock_guard<std::mutex> memo_file(memo_lock_);
-  for (size_t j = 0; j < held; ++j) {
-    if (j + kMemoAhead < held) PrefetchMemos(batch, order_[j + kMemoAhead]);
-    ReadMemos(batch, order_[j]);
+  for (size_t w = 0; w < wanted; ++w) {
+    if (w + kMemoAhead < wanted) memo_->Prefetch(memo_reads_[w + kMemoAhead].block);
+    ReadMemo(batch, memo_reads_[w].slot, memo_reads_[w].block);
   }
 }
 
@@ -221,42 +239,24 @@ size_t IndexBatch::SortByPlace(Batch& batch) {
   return buckets_[kBuckets - 1];
 }
 
-void IndexBatch::PrefetchMemos(const Batch& batch, size_t i) {
-  const unsigned char* record = batch.records.data() + i * layout_.record_length;
-  for (const MemoField& field : memo_fields_) {
-    uint64_t block = 0;
-    std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
-    if (MemoBlock(stored, field.binary, &block) && block != 0) memo_->Prefetch(block);
-  }
-}
-
-void IndexBatch::ReadMemos(Batch& batch, size_t i) {
-  const size_t fields = memo_fields_.size();
-  const unsigned char* record = batch.records.data() + i * layout_.record_length;
-  if (fields == 0 || batch.flags[i] != kCopied || (deleted_hidden_ && record[0] == '*')) return;
-  for (size_t k = 0; k < fields; ++k) {
-    const MemoField& field = memo_fields_[k];
-    uint64_t block = 0;
-    std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
-    if (!MemoBlock(stored, field.binary, &block) || block == 0) continue;
-    std::string_view text;
-    std::string rule;
-    MemoSlot& slot = batch.memos[i * fields + k];
-    slot.read = memo_->Read(block, &text, &rule);
-    if (slot.read != MemoRead::kOk) {
-      slot.held = true;
-      slot.rule = static_cast<uint32_t>(batch.rules.size());
-      batch.rules.push_back(std::move(rule));
-      continue;
-    }
-    if (text.size() > batch.memo_text.size() - batch.memo_used) continue;  // read when asked for
-    if (!text.empty())
-      std::memcpy(batch.memo_text.data() + batch.memo_used, text.data(), text.size());
-    slot.at = static_cast<uint32_t>(batch.memo_used);
-    slot.length = static_cast<uint32_t>(text.size());
+void IndexBatch::ReadMemo(Batch& batch, size_t at, uint64_t block) {
+  std::string_view text;
+  std::string rule;
+  MemoSlot& slot = batch.memos[at];
+  slot.read = memo_->Read(block, &text, &rule);
+  if (slot.read != MemoRead::kOk) {
     slot.held = true;
-    batch.memo_used += text.size();
+    slot.rule = static_cast<uint32_t>(batch.rules.size());
+    batch.rules.push_back(std::move(rule));
+    return;
   }
+  if (text.size() > batch.memo_text.size() - batch.memo_used) return;  // read when asked for
+  if (!text.empty())
+    std::memcpy(batch.memo_text.data() + batch.memo_used, text.data(), text.size());
+  slot.at = static_cast<uint32_t>(batch.memo_used);
+  slot.length = static_cast<uint32_t>(text.size());
+  slot.held = true;
+  batch.memo_used += text.size();
 }
 
 }  // namespace table

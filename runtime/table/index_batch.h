@@ -117,11 +117,8 @@ class IndexBatch {
   // Sorts the entries of `batch` whose records the file holds by their place in it, into order_;
   // returns how many there are.
   size_t SortByPlace(Batch& batch);
-  // Entry i's memos, unless it is a repeat, its record was not copied, or it is deleted and
-  // deleted_hidden_.
-  void ReadMemos(Batch& batch, size_t i);
-  // Asks for entry i's memos to be fetched into the cache.
-  void PrefetchMemos(const Batch& batch, size_t i);
+  // The memo at `block` into the batch's memo slot `at` (entry i's field k at i * fields + k).
+  void ReadMemo(Batch& batch, size_t at, uint64_t block);
 
   std::unique_ptr<IndexCursor> cursor_;
   const files::ReadFile& table_;
@@ -139,7 +136,12 @@ class IndexBatch {
   std::vector<uint32_t> buckets_;        // counting sort of the places
   std::vector<uint64_t> places_;         // in file order: each record's offset in the file
   std::vector<unsigned char*> targets_;  // and where it is copied to
-  std::vector<uint64_t> given_;          // one bit per record of 1..records_held named so far
+  struct MemoToRead {
+    size_t slot;
+    uint64_t block;
+  };
+  std::vector<MemoToRead> memo_reads_;  // in file order
+  std::vector<uint64_t> given_;         // one bit per record of 1..records_held named so far
 
   // Shared: each batch is the reader's until it is full, then the walk's until it is handed on.
   Batch batches_[2];

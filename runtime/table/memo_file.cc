@@ -13,8 +13,9 @@ bool MemoBlock(std::string_view field, bool binary, uint64_t* block) {
     return true;
   }
   // Most records of most tables have no memo: a field of blanks, told at a glance.
-  static constexpr std::string_view kBlanks = "                ";
-  if (field.size() <= kBlanks.size() && field == kBlanks.substr(0, field.size())) {
+  size_t blanks = 0;
+  while (blanks < field.size() && field[blanks] == ' ') ++blanks;
+  if (blanks == field.size()) {
     *block = 0;
     return true;
   }

@@ -2,6 +2,7 @@
 // in index order, its record's bytes and its memo, and the damage passed over in the order it is
 // met, whatever the shape of the tree and wherever the batches begin and end. The tables here
 // have wide records, so that a batch holds a few hundred entries and the cases cross its bounds.
+// They are written to disk: the batches are copied through the real mapping, under its guard.
 #include "runtime/table/index_batch.h"
 
 #include <algorithm>

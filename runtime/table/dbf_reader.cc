@@ -403,7 +403,7 @@ void RecordReader::Reset(const files::ReadFile* file, const DbfHeader& header) {
   buffer_.assign(records * record_length_, 0);
 }
 
-bool RecordReader::Read(uint32_t recno, bool ahead, const unsigned char** record) {
+bool RecordReader::Read(uint32_t recno, const unsigned char** record) {
   if (recno < 1 || recno > records_) return false;
   if (first_ != 0 && recno >= first_ && recno - first_ < held_) {
     *record = buffer_.data() + static_cast<size_t>(recno - first_) * record_length_;
@@ -412,17 +412,8 @@ bool RecordReader::Read(uint32_t recno, bool ahead, const unsigned char** record
   uint64_t offset = header_length_ + static_cast<uint64_t>(recno - 1) * record_length_;
   first_ = 0;
   held_ = 0;
-  if (!ahead && file_->mapped()) {
-    // A record visited on its own (index order): copied from the mapping, no system call.
-    if (!file_->CopyMapped(offset, record_length_, buffer_.data())) return false;
-    first_ = recno;
-    held_ = 1;
-    *record = buffer_.data();
-    return true;
-  }
-  size_t capacity = buffer_.size() / record_length_;
-  uint32_t count = 1;
-  if (ahead) count = static_cast<uint32_t>(std::min<uint64_t>(capacity, records_ - recno + 1));
+  const size_t capacity = buffer_.size() / record_length_;
+  auto count = static_cast<uint32_t>(std::min<uint64_t>(capacity, records_ - recno + 1));
   // The file may have been cut short while open: as many whole records as it still holds.
   size_t got = file_->ReadSome(offset, count * record_length_, buffer_.data());
   count = static_cast<uint32_t>(got / record_length_);

@@ -60,10 +60,11 @@ class RecordReader {
   static constexpr size_t kChunkBytes = 256 * 1024;
 
   void Reset(const files::ReadFile* file, const DbfHeader& header);
-  // Points `*record` at record `recno` (1..records held). With `ahead` the records after it are
-  // read into the buffer too, for a walk in record-number order. The bytes stay valid until the
-  // next call. False when the file no longer holds the record (it was cut short while open).
-  bool Read(uint32_t recno, bool ahead, const unsigned char** record);
+  // Points `*record` at record `recno` (1..records held), reading the records after it into the
+  // buffer too, for a walk in record-number order (index order reads its records in batches of
+  // its own). The bytes stay valid until the next call. False when the file no longer holds the
+  // record (it was cut short while open).
+  bool Read(uint32_t recno, const unsigned char** record);
 
  private:
   const files::ReadFile* file_ = nullptr;

@@ -286,7 +286,7 @@ Status Table::Impl::Advance(bool first) {
         return Status::Ok();
       }
       next = recno_ + 1;
-      held = records_.Read(next, /*ahead=*/true, &record_);
+      held = records_.Read(next, &record_);
     }
     recno_ = next;
     if (!held) {

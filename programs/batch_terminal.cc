@@ -14,11 +14,13 @@
 namespace programs {
 namespace {
 
-volatile sig_atomic_t caught = 0;
+volatile sig_atomic_t caught = 0;       // the first terminating signal
+volatile sig_atomic_t caught_count = 0;  // how many arrived
 int wake_pipe[2] = {-1, -1};  // a byte is written for each signal, so that a wait ends at once
 
 void OnSignal(int sig) {
   if (caught == 0) caught = sig;
+  caught_count = caught_count + 1;
   if (wake_pipe[1] >= 0) {
     const int saved = errno;
     [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], "s", 1);
@@ -32,6 +34,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 BatchTerminal::BatchTerminal() {
   caught = 0;
+  caught_count = 0;
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
   struct sigaction action = {};
   action.sa_handler = OnSignal;
@@ -58,17 +61,18 @@ void BatchTerminal::Show(const console::CellGrid& /*screen*/) {
 }
 
 int BatchTerminal::ReadKey(bool wait) {
-  if (caught != 0 && !esc_given_) {
-    esc_given_ = true;
+  if (InputMayBePending()) {
+    ++escs_given_;
     return console::key::kEsc;
   }
-  // After the Esc the one question is whether to cancel: yes. Nothing else waits for a key in a
-  // batch run; should anything, it is answered no rather than waited for.
-  if (wait) return esc_given_ ? 'Y' : 'N';
+  // After an Esc the one question is whether to cancel: yes (a second signal while the cancelled
+  // report's last lines drain gives up waiting for the printer). Nothing else waits for a key in
+  // a batch run; should anything, it is answered no rather than waited for.
+  if (wait) return escs_given_ > 0 ? 'Y' : 'N';
   return 0;
 }
 
-bool BatchTerminal::InputMayBePending() { return caught != 0 && !esc_given_; }
+bool BatchTerminal::InputMayBePending() { return caught_count > escs_given_; }
 
 console::Terminal::Wake BatchTerminal::WaitForKeyOr(int writable_fd, bool watch_keys,
                                                     int timeout_ms) {

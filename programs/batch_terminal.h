@@ -34,7 +34,7 @@ class BatchTerminal : public console::Terminal {
   void Pause(int milliseconds);
 
  private:
-  bool esc_given_ = false;
+  int escs_given_ = 0;  // one Esc for each signal caught
 };
 
 }  // namespace programs

@@ -159,9 +159,11 @@ void PrintRun(State& s) {
     s.ABORT = true;
     out.DropUnbegunRecords();
   }
-  // After a cancel the printer gets the rest of the begun line and the final line end, and is
-  // then let go by the program's ending.
-  if (s.ABORT) out.Flush();
+  // After a cancel the printer gets the rest of the begun line and the final line end, and the
+  // run waits for it to finish them as at the end of a whole report, under the same timeout: a
+  // printer command let go at once would lose the lines it holds and cut the paper mid-line.
+  // Only a second cancel confirmed meanwhile stops the wait; the command is then let go.
+  if (s.ABORT) SendAndCheck(s, /*all=*/true);
   if (!s.ABORT && out.Failed()) {
     console::ErrorStop(s.console, s.PROCNAME(), kFinalLine, "printer error");
   }

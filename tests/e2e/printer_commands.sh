@@ -7,6 +7,9 @@
 #   head     reads a little of a report larger than a pipe and exits: not ready, Y resends from
 #            the first byte it did not read
 #   exit3    reads everything, complains and exits 3: "printer error", with its words
+#   cancel   reads slowly, and the report is cancelled: the command gets to read the lines it
+#            holds, then the final line end, and is not cut off (exit 0, nothing on standard
+#            error, the paper whole lines and the final CR LF)
 # Each ending's standard error holds the program's line and the command's account.
 # Usage: printer_commands.sh CASE PROGRAM DEMO_DIR
 case_name=$1
@@ -114,6 +117,42 @@ case "$case_name" in
     expect_end_within 20 1
     expect_stderr '^zep: Proc ZEP line [0-9]+, printer error$'
     expect_stderr '^zep: printer command "cat >/dev/null; echo filter: out of paper >&2; exit 3" exited with status 3: filter: out of paper$'
+    ;;
+
+  cancel)
+    reference=$E2E_DIR/reference
+    start_report "$reference" ORDERS
+    expect_end_within 30 0
+    rm -f "$E2E_DIR/.status"
+    tmux -L "$E2E_SOCKET" kill-server
+    E2E_SOCKET=$E2E_SOCKET-cancel
+    cat >"$E2E_DIR/slow.py" <<'PY'
+import sys, time
+with open(sys.argv[1], "wb") as paper:
+    while True:
+        piece = sys.stdin.buffer.read1(2048)
+        if not piece:
+            break
+        paper.write(piece)
+        paper.flush()
+        time.sleep(0.1)
+PY
+    start_report "|python3 $E2E_DIR/slow.py $E2E_DIR/paper" ORDERS
+    e2e_wait_for "PRINTING..."
+    sleep 1
+    e2e_keys Escape
+    e2e_wait_for "Are you sure you want to CANCEL this report? (Y/N)"
+    e2e_keys Y
+    expect_end_within 60 0
+    [ ! -s "$E2E_DIR/.stderr" ] || fail "standard error: $(cat "$E2E_DIR/.stderr")"
+    paper=$E2E_DIR/paper
+    [ "$(tail -c 2 "$paper" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "no final CR LF"
+    head -c -2 "$paper" >"$E2E_DIR/begun"
+    size=$(stat -c %s "$E2E_DIR/begun")
+    [ "$size" -lt "$(stat -c %s "$reference")" ] || fail "the whole report printed"
+    cmp -s "$E2E_DIR/begun" <(head -c "$size" "$reference") || fail "not the report's beginning"
+    [ "$(tail -c +"$((size + 1))" "$reference" | head -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] ||
+      fail "a line left unfinished"
     ;;
 
   *) echo "unknown case $case_name" >&2; exit 2 ;;

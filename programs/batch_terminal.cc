@@ -14,7 +14,7 @@
 namespace programs {
 namespace {
 
-volatile sig_atomic_t caught = 0;       // the first terminating signal
+volatile sig_atomic_t caught = 0;        // the first terminating signal
 volatile sig_atomic_t caught_count = 0;  // how many arrived
 int wake_pipe[2] = {-1, -1};  // a byte is written for each signal, so that a wait ends at once
 

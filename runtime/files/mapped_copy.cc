@@ -61,26 +61,6 @@ void CatchBusFaults() {
   (void)installed;
 }
 
-bool GuardedCopy(const unsigned char* map, uint64_t map_size, uint64_t offset, size_t length,
-                 void* out) {
-  if (map == nullptr || offset > map_size || map_size - offset < length) return false;
-  sigjmp_buf jump;
-  if (sigsetjmp(jump, 0) != 0) {
-    bus_jump = nullptr;
-    return false;
-  }
-  // The whole mapping, up to the end of its last page: a wide load may start below `offset`.
-  static const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  bus_begin = map;
-  bus_end = map + map_size + page_size;
-  bus_jump = &jump;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(out, map + offset, length);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  bus_jump = nullptr;
-  return true;
-}
-
 bool GuardedGather(const unsigned char* map, uint64_t map_size, const uint64_t* offsets,
                    unsigned char* const* out, size_t count, size_t length) {
   if (map == nullptr) return false;
@@ -94,6 +74,7 @@ bool GuardedGather(const unsigned char* map, uint64_t map_size, const uint64_t* 
     bus_jump = nullptr;
     return false;
   }
+  // The whole mapping, up to the end of its last page: a wide load may start below an offset.
   static const size_t page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   bus_begin = map;
   bus_end = map + map_size + page_size;
@@ -109,6 +90,12 @@ bool GuardedGather(const unsigned char* map, uint64_t map_size, const uint64_t* 
   std::atomic_signal_fence(std::memory_order_seq_cst);
   bus_jump = nullptr;
   return true;
+}
+
+bool GuardedCopy(const unsigned char* map, uint64_t map_size, uint64_t offset, size_t length,
+                 void* out) {
+  auto* target = static_cast<unsigned char*>(out);
+  return GuardedGather(map, map_size, &offset, &target, 1, length);
 }
 
 }  // namespace files

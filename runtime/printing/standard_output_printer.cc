@@ -17,7 +17,7 @@ bool StandardOutputPrinter::Open(int* error_number) {
     if (error_number) *error_number = errno;
     return false;
   }
-  open_ = true;
+  fd_ = STDOUT_FILENO;
   return true;
 }
 
@@ -29,22 +29,11 @@ long StandardOutputPrinter::Write(const char* data, size_t size, int* error_numb
     if (n == 0) return 0;  // takes nothing just now
     break;
   }
-  for (;;) {
-    ssize_t n = ::write(STDOUT_FILENO, data, std::min<size_t>(size, PIPE_BUF));
-    if (n > 0) {
-      error_ = 0;
-      return static_cast<long>(n);
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    error_ = n < 0 ? errno : EIO;
-    if (error_number) *error_number = error_;
-    return -1;
-  }
+  return DescriptorPrinter::Write(data, std::min<size_t>(size, PIPE_BUF), error_number);
 }
 
 Printer::Completion StandardOutputPrinter::Complete(int*) {
-  open_ = false;
+  fd_ = -1;
   return Completion::kDone;
 }
 

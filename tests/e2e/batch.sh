@@ -13,22 +13,6 @@ zep=$1 zepi=$2
 e2e_copy_demo
 cd "$E2E_DIR"
 
-# Copies FIFO into FILE a piece at a time, pausing between pieces: a printer slower than the
-# program.
-slow_reader() {  # fifo file piece-bytes
-  python3 -c '
-import sys, time
-source, sink = open(sys.argv[1], "rb"), open(sys.argv[2], "wb")
-while True:
-    piece = source.read(int(sys.argv[3]))
-    if not piece:
-        break
-    sink.write(piece)
-    sink.flush()
-    time.sleep(0.05)
-' "$@"
-}
-
 row() { e2e_screen | sed -n "$(($1 + 1))p"; }
 cursor_row() { tmux -L "$E2E_SOCKET" display -p -t e2e '#{cursor_y}'; }
 wait_row() {  # row text
@@ -140,7 +124,7 @@ grep -qE 'printer not ready; [0-9]+ of 5000 records printed$' err ||
 # SIGINT while the report prints into a FIFO read slowly: the begun line completed, then CR LF.
 "$zep" --print ORDERS -o full.prn
 mkfifo slow
-slow_reader slow interrupted.prn 2048 &
+python3 "$E2E_SLOW_COPY" 2048 0.05 <slow >interrupted.prn &
 reader=$!
 "$zep" --print ORDERS --printer "$E2E_DIR/slow" 2>err &
 printing=$!
@@ -168,7 +152,7 @@ cmp piped.prn named.prn || fail "-o - differs from -o FILE"
 # The progress line: on a terminal while the report prints slowly, erased at the end; never
 # through a pipe.
 mkfifo paced
-slow_reader paced /dev/null 4096 &
+python3 "$E2E_SLOW_COPY" 4096 0.05 <paced >/dev/null &
 fresh_terminal
 cat >progress.sh <<SCRIPT
 cd "$E2E_DIR"

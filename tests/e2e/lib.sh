@@ -11,6 +11,22 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# A printer slower than the program: `python3 $E2E_SLOW_COPY PIECE PAUSE` copies its standard
+# input to its standard output byte for byte, at most PIECE bytes at a time, PAUSE seconds after
+# each piece.
+E2E_SLOW_COPY=$E2E_DIR/slowcopy.py
+cat >"$E2E_SLOW_COPY" <<'PY'
+import sys, time
+piece_bytes, pause = int(sys.argv[1]), float(sys.argv[2])
+while True:
+    piece = sys.stdin.buffer.read1(piece_bytes)
+    if not piece:
+        break
+    sys.stdout.buffer.write(piece)
+    sys.stdout.buffer.flush()
+    time.sleep(pause)
+PY
+
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen:" >&2

@@ -126,18 +126,7 @@ case "$case_name" in
     rm -f "$E2E_DIR/.status"
     tmux -L "$E2E_SOCKET" kill-server
     E2E_SOCKET=$E2E_SOCKET-cancel
-    cat >"$E2E_DIR/slow.py" <<'PY'
-import sys, time
-with open(sys.argv[1], "wb") as paper:
-    while True:
-        piece = sys.stdin.buffer.read1(2048)
-        if not piece:
-            break
-        paper.write(piece)
-        paper.flush()
-        time.sleep(0.1)
-PY
-    start_report "|python3 $E2E_DIR/slow.py $E2E_DIR/paper" ORDERS
+    start_report "|python3 $E2E_SLOW_COPY 2048 0.1 >$E2E_DIR/paper" ORDERS
     e2e_wait_for "PRINTING..."
     sleep 1
     e2e_keys Escape

@@ -55,21 +55,6 @@ wait_file() {
   fail "no file $1"
 }
 
-# slowcopy.py FILE: copies its standard input into FILE slowly, byte for byte.
-write_slow_copy() {
-  cat >"$E2E_DIR/slowcopy.py" <<'PY'
-import sys, time
-with open(sys.argv[1], "wb") as paper:
-    while True:
-        piece = sys.stdin.buffer.read1(256)
-        if not piece:
-            break
-        paper.write(piece)
-        paper.flush()
-        time.sleep(0.002)
-PY
-}
-
 # Opens the table T (no index, all fields) in the form.
 open_table() {  # name [index]
   e2e_wait_for "Enter File names"
@@ -308,8 +293,7 @@ case "$case_name" in
     printer=$E2E_DIR/paper
     if [ "$screen" = print ]; then
       # A spooler that reads slowly and queues its job (job) once its input has ended.
-      write_slow_copy
-      printer="|python3 $E2E_DIR/slowcopy.py $E2E_DIR/part && mv $E2E_DIR/part $E2E_DIR/job"
+      printer="|python3 $E2E_SLOW_COPY 256 0.002 >$E2E_DIR/part && mv $E2E_DIR/part $E2E_DIR/job"
     fi
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
@@ -341,8 +325,7 @@ case "$case_name" in
       print) printer='|while read -r line; do sleep 0.002; done' ;;
       leave_print)
         # A printer that reads slowly and keeps what it read.
-        write_slow_copy
-        printer="|python3 $E2E_DIR/slowcopy.py $E2E_DIR/paper" ;;
+        printer="|python3 $E2E_SLOW_COPY 256 0.002 >$E2E_DIR/paper" ;;
     esac
     robust_start "$printer" "$program" "$E2E_DIR"
     e2e_wait_for "Enter File names"
@@ -409,14 +392,7 @@ case "$case_name" in
     rm -f .status
     mkfifo fifo
     # A reader of about 1 MB/s, so that the report is still printing when the reader stops.
-    python3 -c '
-import os, time
-while True:
-    block = os.read(0, 4096)
-    if not block:
-        break
-    os.write(1, block)
-    time.sleep(0.004)' <fifo >paper &
+    python3 "$E2E_SLOW_COPY" 4096 0.004 <fifo >paper &
     reader=$!
     trap 'kill -CONT "$reader" 2>/dev/null || true; kill "$reader" 2>/dev/null || true; e2e_cleanup' EXIT
     E2E_ENV="ZEP_PRINTER_TIMEOUT=$([ "$case_name" = stall_timeout ] && echo 1 || echo 3600)"
@@ -497,14 +473,7 @@ PY
       mkfifo fifo
       printer=$E2E_DIR/fifo
       # A reader of about 1 MB/s, so that the report is still printing at the stop.
-      python3 -c '
-import os, time
-while True:
-    block = os.read(0, 4096)
-    if not block:
-        break
-    os.write(1, block)
-    time.sleep(0.004)' <fifo >paper &
+      python3 "$E2E_SLOW_COPY" 4096 0.004 <fifo >paper &
       reader=$!
       trap 'kill -CONT "$reader" 2>/dev/null || true; kill "$reader" 2>/dev/null || true; e2e_cleanup' EXIT
     fi

@@ -16,7 +16,9 @@ constexpr IndexKind kAllKinds[] = {IndexKind::kNtx, IndexKind::kNdx, IndexKind::
 constexpr IndexKind kOtherKinds[] = {IndexKind::kIdx, IndexKind::kCdx, IndexKind::kMdx};
 
 std::string WithExtension(std::string_view typed, IndexKind kind) {
-  return FormFileName(typed, "." + std::string(IndexExtension(kind)));
+  std::string extension(".");
+  extension += IndexExtension(kind);
+  return FormFileName(typed, extension);
 }
 
 }  // namespace

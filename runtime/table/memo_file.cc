@@ -1,6 +1,8 @@
 // Opening a memo file: which kind it is, from the table's version byte and the file's own header.
 #include "runtime/table/memo_file.h"
 
+#include <cstring>
+
 #include "runtime/table/byte_reader.h"
 #include "runtime/table/dbt_reader.h"
 #include "runtime/table/fpt_reader.h"
@@ -14,6 +16,10 @@ bool MemoBlock(std::string_view field, bool binary, uint64_t* block) {
   }
   // Most records of most tables have no memo: a field of blanks, told at a glance.
   size_t blanks = 0;
+  for (uint64_t word; blanks + 8 <= field.size(); blanks += 8) {
+    std::memcpy(&word, field.data() + blanks, 8);
+    if (word != 0x2020202020202020) break;
+  }
   while (blanks < field.size() && field[blanks] == ' ') ++blanks;
   if (blanks == field.size()) {
     *block = 0;

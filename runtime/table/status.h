@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,8 +24,10 @@ class Status {
     std::string what = tag.empty() ? "the index holds no single tag to take without a name"
                                    : "the index holds no tag " + tag;
     Status s(Code::kOpenError, std::move(file), ENOENT, std::move(what));
-    s.tag_ = std::move(tag);
-    s.tag_not_found_ = true;
+    auto detail = std::make_shared<Detail>(*s.detail_);
+    detail->tag = std::move(tag);
+    detail->tag_not_found = true;
+    s.detail_ = std::move(detail);
     return s;
   }
   // Every corruption result of the engine is made here, the one place for a breakpoint. `what`
@@ -42,25 +45,38 @@ class Status {
   bool IsOpenError() const { return code_ == Code::kOpenError; }
   bool IsCorruption() const { return code_ == Code::kCorruption; }
   bool IsUnsupported() const { return code_ == Code::kUnsupported; }
-  bool IsTagNotFound() const { return tag_not_found_; }
+  bool IsTagNotFound() const { return detail().tag_not_found; }
   // The tag a TagNotFound result names ("" when none was named).
-  const std::string& tag() const { return tag_; }
+  const std::string& tag() const { return detail().tag; }
   Code code() const { return code_; }
-  const std::string& file() const { return file_; }
-  int error_number() const { return error_number_; }
-  const std::string& what() const { return what_; }
+  const std::string& file() const { return detail().file; }
+  int error_number() const { return detail().error_number; }
+  const std::string& what() const { return detail().what; }
 
  private:
+  // What a failure says. An Ok status holds none, so that the results of the calls made for
+  // every record cost no more than their code.
+  struct Detail {
+    std::string file;
+    int error_number = 0;
+    std::string what;
+    std::string tag;
+    bool tag_not_found = false;
+  };
+
   Status() = default;
   Status(Code code, std::string file, int error_number, std::string what)
-      : code_(code), file_(std::move(file)), error_number_(error_number), what_(std::move(what)) {}
+      : code_(code),
+        detail_(std::make_shared<const Detail>(
+            Detail{std::move(file), error_number, std::move(what), "", false})) {}
+
+  const Detail& detail() const {
+    static const Detail kNone;
+    return detail_ ? *detail_ : kNone;
+  }
 
   Code code_ = Code::kOk;
-  std::string file_;
-  int error_number_ = 0;
-  std::string what_;
-  std::string tag_;
-  bool tag_not_found_ = false;
+  std::shared_ptr<const Detail> detail_;
 };
 
 }  // namespace table

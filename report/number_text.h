@@ -1,6 +1,7 @@
 // The printed text of a number, shared by the numeric fields and the binary number types.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,8 @@ namespace report {
 // (NULs count as blanks), and a text that is not a number counts for as much of one as it starts
 // with (0 when none).
 void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out);
+// The same text written at `out`, which has room for `width` characters: exactly `width` are
+// written. Returns the end of the text.
+char* WriteNumberText(std::string_view stored, size_t width, size_t decimals, char* out);
 
 }  // namespace report

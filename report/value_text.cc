@@ -3,14 +3,13 @@
 #include "report/value_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "report/dialect_value_text.h"
 #include "report/number_text.h"
 
 namespace report {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int FieldLength(const table::Value& value) {
   return value.field != nullptr ? value.field->length : static_cast<int>(value.text.size());
@@ -25,28 +24,42 @@ int DaysInMonth(int year, int month) {
 
 }  // namespace
 
-void AppendDateText(std::string_view stored, std::string& out) {
-  bool valid = stored.size() >= 8 && std::all_of(stored.begin(), stored.begin() + 8, IsDigit);
+char* WriteDateText(std::string_view stored, char* out) {
+  // The eight digits read at once; a byte that is not a digit makes the date invalid.
+  int digit[8];
+  bool valid = stored.size() >= 8;
+  for (size_t k = 0; valid && k < 8; ++k) {
+    digit[k] = static_cast<unsigned char>(stored[k]) - '0';
+    valid = digit[k] >= 0 && digit[k] <= 9;
+  }
   if (valid) {
-    auto number = [&](size_t from, size_t count) {
-      int v = 0;
-      for (size_t k = from; k < from + count; ++k) v = v * 10 + (stored[k] - '0');
-      return v;
-    };
-    int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    const int year = ((digit[0] * 10 + digit[1]) * 10 + digit[2]) * 10 + digit[3];
+    const int month = digit[4] * 10 + digit[5], day = digit[6] * 10 + digit[7];
     valid = month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
   }
   if (!valid) {
-    out.append("  /  /  ");
-    return;
+    std::memcpy(out, "  /  /  ", 8);
+    return out + 8;
   }
   const char text[8] = {stored[4], stored[5], '/', stored[6], stored[7], '/', stored[2], stored[3]};
-  out.append(text, 8);
+  std::memcpy(out, text, 8);
+  return out + 8;
+}
+
+void AppendDateText(std::string_view stored, std::string& out) {
+  char text[kDateTextWidth];
+  out.append(text, static_cast<size_t>(WriteDateText(stored, text) - text));
+}
+
+char* WriteLogicalText(std::string_view stored, char* out) {
+  char c = stored.empty() ? ' ' : stored[0];
+  std::memcpy(out, c == 'T' || c == 't' || c == 'Y' || c == 'y' ? ".T." : ".F.", 3);
+  return out + 3;
 }
 
 void AppendLogicalText(std::string_view stored, std::string& out) {
-  char c = stored.empty() ? ' ' : stored[0];
-  out.append(c == 'T' || c == 't' || c == 'Y' || c == 'y' ? ".T." : ".F.", 3);
+  char text[kLogicalTextWidth];
+  out.append(text, static_cast<size_t>(WriteLogicalText(stored, text) - text));
 }
 
 void AppendValueText(const table::Value& value, const charset::TextConverter& converter,
@@ -98,9 +111,9 @@ int ValueWidth(const table::Value& value, WidthFor purpose) {
     case 'V':
       return FieldLength(value);
     case 'D':
-      return 8;
+      return kDateTextWidth;
     case 'L':
-      return 3;
+      return kLogicalTextWidth;
     case 'I':
       return kIntegerTextWidth;
     case 'Y':

@@ -24,10 +24,15 @@ void AppendValueText(const table::Value& value, const charset::TextConverter& co
 void AppendValueText(const table::Value& value, std::string& out);
 
 // The stored YYYYMMDD date as MM/DD/YY; "  /  /  " for an empty or invalid date.
+inline constexpr int kDateTextWidth = 8;
 void AppendDateText(std::string_view stored, std::string& out);
+// The same written at `out`, which has room for it; returns the end of the text.
+char* WriteDateText(std::string_view stored, char* out);
 
 // ".T." when the stored byte is T, t, Y or y; ".F." otherwise (a blank included).
+inline constexpr int kLogicalTextWidth = 3;
 void AppendLogicalText(std::string_view stored, std::string& out);
+char* WriteLogicalText(std::string_view stored, char* out);
 
 // Where a width is wanted: the heading's column over the value, or the report width shown while
 // fields are chosen.

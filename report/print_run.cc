@@ -2,14 +2,11 @@
 // on screen, and the Esc confirmation between records. It always ends the program.
 #include "report/print_run.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "report/endings.h"
 #include "report/heading.h"
-#include "report/print_fields.h"
-#include "report/value_text.h"
+#include "report/record_line.h"
 #include "runtime/base/text.h"
 #include "runtime/console/errors.h"
 #include "runtime/console/keys.h"
@@ -20,78 +17,9 @@
 namespace report {
 namespace {
 
-// Output statements of the record line and the report's end, as named in the printer prompt.
-constexpr int kFirstValueLine = 21;
-constexpr int kValueLine = 22;
-constexpr int kMemoLine = 23;
+// Output statements of the print run's loop and end, as named in the printer prompt.
 constexpr int kSkipLine = 24;
 constexpr int kFinalLine = 30;
-
-// One entry of FLDS to print, resolved to its field once before the first record.
-struct Column {
-  int number;                           // field number; 0 for an entry that prints nothing
-  const table::Field* field = nullptr;  // the field, for one that is not a memo
-};
-
-std::vector<Column> ResolveColumns(State& s) {
-  std::vector<Column> columns;
-  // Entry 1 is printed whatever FLDCNT says, as the heading labels it whatever FLDCNT says.
-  const int count = std::max(1, std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size())));
-  for (int cnt = 1; cnt <= count; ++cnt) {
-    const std::optional<std::string>& entry = s.FLDS[cnt - 1];
-    if (!entry) continue;
-    Column column{0, nullptr};
-    if (cnt == 1 || !IsEmptyName(entry)) {
-      int line = cnt == 1 ? kFirstValueLine : kValueLine;
-      column.number = FieldNumberOrStop(s, *entry, s.PROCNAME(), line);
-      const table::Field& field = s.table.fields()[column.number - 1];
-      if (field.type != 'M') column.field = &field;
-    }
-    columns.push_back(column);
-  }
-  return columns;
-}
-
-// The record line of the current record. Fields follow one another after one blank; a memo
-// field after the first entry starts a new line, and the fields after it continue there. The
-// text between line starts is gathered in `segment` and handed on in one piece.
-void PrintRecord(State& s, const std::vector<Column>& columns, std::string& segment) {
-  printing::ReportStream& out = s.stream;
-  const printing::OutputTag first{s.PROCNAME(), kFirstValueLine};
-  const printing::OutputTag value_tag{s.PROCNAME(), kValueLine};
-  const printing::OutputTag memo_tag{s.PROCNAME(), kMemoLine};
-
-  // A field that is not a memo is read as stored; a memo through its memo file.
-  auto value = [&s](const Column& column, int line) {
-    return column.field != nullptr ? s.table.StoredValue(*column.field)
-                                   : FieldValueOrStop(s, column.number, s.PROCNAME(), line);
-  };
-  // The line start and the first value come from one statement: handed on together.
-  segment.assign("\r\n");
-  AppendValueText(value(columns.front(), kFirstValueLine), s.converter, segment);
-  out.Append(segment, first);
-  segment.clear();
-  for (size_t i = 1; i < columns.size(); ++i) {
-    const Column& column = columns[i];
-    if (column.number == 0) continue;  // an empty name prints nothing
-    if (column.field == nullptr) {     // a memo
-      out.Append(segment, value_tag);
-      segment.clear();
-      out.NewLine(memo_tag);
-      std::string_view text = FieldValueOrStop(s, column.number, s.PROCNAME(), kMemoLine).text;
-      if (s.converter.raw()) {
-        out.Append(text, memo_tag);  // as stored, without a copy of its own
-      } else {
-        out.AppendWritten([&](std::string& queue) { s.converter.AppendMemo(text, queue); },
-                          memo_tag);
-      }
-    } else {
-      segment += ' ';
-      AppendValueText(value(column, kValueLine), s.converter, segment);
-    }
-  }
-  out.Append(segment, value_tag);
-}
 
 // The percentage of the records whose whole line the printer has taken, drawn when it rises.
 void ShowPercentage(State& s) {
@@ -138,12 +66,10 @@ void PrintRun(State& s) {
 
   HEADING(s);
 
-  const std::vector<Column> columns = ResolveColumns(s);
-  std::string segment;
-  segment.reserve(1024);
+  RecordLine line(s);
   while (!s.table.Eof() && !s.ABORT) {
     out.BeginRecord();
-    PrintRecord(s, columns, segment);
+    line.Print(s);
     out.EndRecord();
     table::Status status = s.table.Skip();
     if (!status.ok()) FileStop(s, s.PROCNAME(), kSkipLine, status);

@@ -32,10 +32,18 @@ void ReportStream::SetJobName(std::string_view name) { printer_.SetJobName(name)
 
 void ReportStream::NewLine(const OutputTag& tag) { Append("\r\n", tag); }
 
-void ReportStream::Append(std::string_view text, const OutputTag& tag) {
+void ReportStream::Append(std::string_view text, std::span<const Part> parts) {
   if (console_on_) Echo(text);
   if (!printer_on_ || text.empty()) return;
-  if (marks_.empty() || !SameTag(marks_.back().tag, tag)) marks_.push_back({queued(), tag});
+  const uint64_t at = queued();
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const size_t end = k + 1 < parts.size() ? parts[k + 1].begin : text.size();
+    if (parts[k].begin == end) continue;  // an empty text marks nothing
+    const OutputTag& tag = parts[k].tag;
+    if (marks_.empty() || !SameTag(marks_.back().tag, tag)) {
+      marks_.push_back({at + parts[k].begin, tag});
+    }
+  }
   queue_.append(text);
   // A long text is sent on at once rather than held whole; keys wait for the check after the
   // record.
@@ -150,7 +158,9 @@ void ReportStream::Advance(uint64_t confirmed) {
   silent_ms_ = 0;
   CountRecords();
   // The statement in force at confirmed_ is the last mark at or before it.
-  while (marks_.size() > 1 && marks_[1].offset <= confirmed_) marks_.pop_front();
+  const size_t marks_read =
+      marks_.PrefixLength([this](const Mark& m) { return m.offset <= confirmed_; });
+  if (marks_read > 1) marks_.pop_front(marks_read - 1);
   // Bytes read are dropped from the queue once they are most of it.
   const size_t done = static_cast<size_t>(confirmed_ - base_);
   if (done == queue_.size()) {
@@ -163,12 +173,11 @@ void ReportStream::Advance(uint64_t confirmed) {
 }
 
 void ReportStream::CountRecords() {
-  const uint64_t before = records_taken_;
-  while (!records_.empty() && records_.front().end <= confirmed_) {
-    records_.pop_front();
-    ++records_taken_;
-  }
-  if (records_taken_ != before && progress_) progress_();
+  if (records_.empty() || records_.front().end > confirmed_) return;
+  const size_t taken = records_.PrefixLength([this](const Span& r) { return r.end <= confirmed_; });
+  records_.pop_front(taken);
+  records_taken_ += taken;
+  if (progress_) progress_();
 }
 
 void ReportStream::Refused() {

@@ -17,9 +17,11 @@
 // while the caller shows a box or a prompt.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,8 +78,18 @@ class ReportStream {
 
   // A carriage return and a line feed.
   void NewLine(const OutputTag& tag);
+  // The texts of several statements at once, one after another in `text`, as Append of each in
+  // turn: a part begins at its `begin` (the first at 0) and ends where the next begins.
+  struct Part {
+    size_t begin;
+    OutputTag tag;
+  };
+  void Append(std::string_view text, std::span<const Part> parts);
   // The text, with nothing before or after it.
-  void Append(std::string_view text, const OutputTag& tag);
+  void Append(std::string_view text, const OutputTag& tag) {
+    const Part whole{0, tag};
+    Append(text, std::span<const Part>(&whole, 1));
+  }
   // What `write` appends to the string it is given, with nothing before or after it: text that
   // is converted on its way to the printer is written straight into the queue.
   void AppendWritten(const std::function<void(std::string&)>& write, const OutputTag& tag);
@@ -151,14 +163,22 @@ class ReportStream {
     T& back() { return items_.back(); }
     void push_back(const T& item) { items_.push_back(item); }
     void pop_back() { items_.pop_back(); }
-    void pop_front() {
-      if (++head_ == items_.size()) {
+    void pop_front() { pop_front(1); }
+    void pop_front(size_t count) {
+      head_ += count;
+      if (head_ == items_.size()) {
         items_.clear();
         head_ = 0;
       } else if (head_ >= 4096 && head_ * 2 >= items_.size()) {
         items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
         head_ = 0;
       }
+    }
+    // How many items from the front `before` holds for, when it holds for a prefix of them.
+    template <typename Predicate>
+    size_t PrefixLength(Predicate before) const {
+      const auto first = items_.begin() + static_cast<std::ptrdiff_t>(head_);
+      return static_cast<size_t>(std::partition_point(first, items_.end(), before) - first);
     }
     // Keeps the first `count` items.
     void resize(size_t count) { items_.resize(head_ + count); }

@@ -29,12 +29,37 @@ bool FilePrinter::Open(int* error_number) {
   error_ = 0;
   trouble_.clear();
   struct stat st;
-  fifo_ = ::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode);
+  const bool known = ::fstat(fd_, &st) == 0;
+  fifo_ = known && S_ISFIFO(st.st_mode);
+  if (known && S_ISREG(st.st_mode)) writer_ = std::make_unique<FileWriter>(fd_);
   mode_ = Mode::kAppend;
   return true;
 }
 
+long FilePrinter::Write(const char* data, size_t size, int* error_number) {
+  if (!writer_) return DescriptorPrinter::Write(data, size, error_number);
+  int error = 0;
+  const long taken = writer_->Write(data, size, &error);
+  if (taken < 0) {
+    error_ = error;
+    if (error_number) *error_number = error;
+    return -1;
+  }
+  error_ = 0;
+  trouble_.clear();
+  return taken;
+}
+
+// Ends the file's writer; returns how many bytes it did not write.
+uint64_t FilePrinter::StopWriter() {
+  if (!writer_) return 0;
+  const uint64_t unwritten = writer_->Stop();
+  writer_.reset();
+  return unwritten;
+}
+
 uint64_t FilePrinter::Unread() {
+  if (writer_) return writer_->Unwritten();
   int unread = 0;
   if (!fifo_ || fd_ < 0 || ::ioctl(fd_, FIONREAD, &unread) != 0 || unread < 0) return 0;
   return static_cast<uint64_t>(unread);
@@ -42,13 +67,22 @@ uint64_t FilePrinter::Unread() {
 
 uint64_t FilePrinter::Reset() {
   if (fifo_) return 0;
+  const uint64_t lost = StopWriter();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  return 0;
+  return lost;
 }
 
 Printer::Completion FilePrinter::Complete(int* error_number) {
   if (fd_ < 0) return Completion::kDone;
+  if (writer_) {
+    if (const int error = writer_->Drain(); error != 0) {
+      error_ = error;
+      if (error_number) *error_number = error;
+      return Completion::kNotReady;
+    }
+    StopWriter();
+  }
   if (Unread() > 0) {
     // With no reader left, the FIFO's write end polls as an error.
     pollfd fd{fd_, POLLOUT, 0};
@@ -68,6 +102,7 @@ Printer::Completion FilePrinter::Complete(int* error_number) {
 }
 
 void FilePrinter::GiveUp() {
+  StopWriter();
   fifo_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -285,6 +285,37 @@ case "$case_name" in
     [ "$leftovers" = 0 ] || fail "temporary files left: $leftovers"
     ;;
 
+  paper_disk_full)
+    # The printer is a file on a file system that fills up mid-report: the printer prompt
+    # appears; room is made and Y goes on. The file then holds exactly the report, as a run on a
+    # roomy disk prints it: the bytes the disk refused are sent again, none twice.
+    if [ "$(id -u)" != 0 ]; then echo "SKIP: needs root to mount a small tmpfs"; exit 0; fi
+    "$files" big
+    robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
+    open_table BIG
+    expect_status 0
+    tmux -L "$E2E_SOCKET" kill-server
+    rm -f .status
+    size=$(stat -c %s reference)
+    mkdir disk
+    if ! mount -t tmpfs -o size=$(( size / 1024 + 256 ))k tmpfs disk 2>/dev/null; then
+      echo "SKIP: mounting a tmpfs is not permitted here"; exit 0
+    fi
+    trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; sleep 0.2; umount "$E2E_DIR/disk" 2>/dev/null || umount -l "$E2E_DIR/disk" 2>/dev/null || true; e2e_cleanup' EXIT
+    # Room for half the report.
+    dd if=/dev/zero of=disk/fill bs=1024 count=$(( size / 2048 + 256 )) status=none
+    robust_start "$E2E_DIR/disk/paper" "$program" "$E2E_DIR"
+    open_table BIG
+    e2e_wait_for "printer not ready"
+    e2e_wait_for "Retry? (Y/N)"
+    [ "$(stat -c %s disk/paper)" -lt "$size" ] || fail "the disk did not fill before the end"
+    rm disk/fill
+    e2e_keys Y
+    expect_status 0
+    cmp -s disk/paper reference ||
+      fail "paper differs: $(stat -c %s disk/paper) bytes, report $size; $(cmp disk/paper reference)"
+    ;;
+
   signal_*)
     # SIGTERM or SIGHUP on a screen: the terminal is restored and the program ends at once.
     sig=${case_name#signal_}; sig=${sig%%_*}

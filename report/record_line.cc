@@ -36,7 +36,8 @@ RecordLine::RecordLine(State& s)
     }
     columns_.push_back(Resolve(s, *entry, cnt == 1 ? kFirstValueLine : kValueLine));
     if (first && columns_.back().layout == Layout::kMemo) columns_.back().layout = Layout::kValue;
-    fixed_bytes_ += 1 + columns_.back().width;
+    // A value after its blank; a memo's line start.
+    fixed_bytes_ += columns_.back().layout == Layout::kMemo ? 2 : 1 + columns_.back().width;
   }
   line_.resize(std::max<size_t>(fixed_bytes_, 4096));
 }

@@ -10,37 +10,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True when `stored` already reads as the number's printed text: `width` characters, blanks,
-// an optional "-" before a value that is not zero, an integer part without leading zeros (a
-// lone "0" allowed), and exactly `decimals` decimals (no point when there are none). Tables keep
-// their numbers this way, so most values are printed as they are stored; this runs for every
-// number of every record, so the integer part is looked for where the decimals put it.
-bool IsLaidOut(std::string_view stored, size_t width, size_t decimals) {
-  const size_t n = stored.size();
-  if (n != width || n == 0 || (decimals > 0 && decimals + 1 >= n)) return false;
-  const char* text = stored.data();
-  size_t i = 0;
-  while (text[i] == ' ') {
-    if (++i == n) return false;
-  }
-  const bool minus = text[i] == '-';
-  const size_t int_begin = i + (minus ? 1 : 0);
-  const size_t int_end = decimals > 0 ? n - decimals - 1 : n;
-  if (int_end <= int_begin || (text[int_begin] == '0' && int_end - int_begin > 1)) return false;
-  unsigned nonzero = 0;
-  auto digits = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) {
-      const unsigned digit = static_cast<unsigned char>(text[k]) - unsigned{'0'};
-      if (digit > 9) return false;
-      nonzero |= digit;
-    }
-    return true;
-  };
-  if (!digits(int_begin, int_end)) return false;
-  if (decimals > 0 && (text[int_end] != '.' || !digits(int_end + 1, n))) return false;
-  return !minus || nonzero != 0;
-}
-
 // At least one asterisk and nothing else but blanks (NULs count as blanks).
 bool IsOverflowMark(std::string_view stored) {
   const size_t mark = stored.find_first_not_of(std::string_view(" \0", 2));
@@ -48,8 +17,9 @@ bool IsOverflowMark(std::string_view stored) {
   return stored.find_first_not_of(std::string_view("* \0", 3)) == std::string_view::npos;
 }
 
-// A stored text that is not laid out already: read as a number and laid out.
-[[gnu::noinline]] void LayOutNumber(std::string_view stored, size_t width, size_t d, char* out) {
+}  // namespace
+
+void LayOutNumber(std::string_view stored, size_t width, size_t d, char* out) {
   char* const end = out + width;
   // Asterisks, blanks aside: what was stored did not fit the field, and its value is not known.
   if (IsOverflowMark(stored)) {
@@ -121,17 +91,6 @@ bool IsOverflowMark(std::string_view stored) {
     *--p = '0';
   }
   if (negative) *--p = '-';
-}
-
-}  // namespace
-
-char* WriteNumberText(std::string_view stored, size_t width, size_t decimals, char* out) {
-  if (IsLaidOut(stored, width, decimals)) {
-    std::memcpy(out, stored.data(), width);
-  } else {
-    LayOutNumber(stored, width, decimals, out);
-  }
-  return out + width;
 }
 
 void AppendNumberText(std::string_view stored, int length, int decimals, std::string& out) {

@@ -7,6 +7,7 @@
 #include "report/number_text.h"
 #include "report/print_fields.h"
 #include "report/value_text.h"
+#include "runtime/base/short_copy.h"
 
 namespace report {
 namespace {
@@ -31,7 +32,7 @@ RecordLine::RecordLine(State& s)
     const bool first = columns_.empty();
     if (!first && IsEmptyName(entry)) continue;
     if (first && cnt != 1 && IsEmptyName(entry)) {
-      columns_.push_back({Layout::kValue, 0, nullptr, 0, 0});
+      columns_.push_back({Layout::kValue, 0, nullptr, 0, 0, 0, 0});
       continue;
     }
     columns_.push_back(Resolve(s, *entry, cnt == 1 ? kFirstValueLine : kValueLine));
@@ -40,29 +41,43 @@ RecordLine::RecordLine(State& s)
     fixed_bytes_ += columns_.back().layout == Layout::kMemo ? 2 : 1 + columns_.back().width;
   }
   line_.resize(std::max<size_t>(fixed_bytes_, 4096));
+  // The line's statements: the first value's, the other values', and a memo's and the values'
+  // after it for each memo.
+  const size_t memos = static_cast<size_t>(std::count_if(
+      columns_.begin(), columns_.end(), [](const Column& c) { return c.layout == Layout::kMemo; }));
+  parts_.resize(2 + 2 * memos);
+  size_t longest_memo_field = 0;
+  for (const Column& c : columns_) {
+    if (c.layout == Layout::kMemo) longest_memo_field = std::max(longest_memo_field, c.length);
+  }
+  no_memo_.assign(longest_memo_field, s.table.NoMemoByte());
 }
 
 RecordLine::Column RecordLine::Resolve(State& s, const std::string& entry, int line) const {
   const int number = FieldNumberOrStop(s, entry, s.PROCNAME(), line);
   const table::Field& field = s.table.fields()[number - 1];
+  const size_t offset = static_cast<size_t>(std::max(field.offset, 0));
   const size_t length = static_cast<size_t>(std::max(field.length, 0));
   const size_t decimals = static_cast<size_t>(std::max(field.decimals, 0));
+  auto column = [&](Layout layout, size_t width) {
+    return Column{layout, number, &field, offset, length, width, decimals};
+  };
   switch (field.type) {
     case 'C':
-      if (s.converter.raw()) return {Layout::kStored, number, &field, length, 0};
+      if (s.converter.raw()) return column(Layout::kStored, length);
       break;
     case 'N':
-      return {Layout::kNumber, number, &field, length, decimals};
+      return column(Layout::kNumber, length);
     case 'D':
-      return {Layout::kDate, number, &field, kDateTextWidth, 0};
+      return column(Layout::kDate, kDateTextWidth);
     case 'L':
-      return {Layout::kLogical, number, &field, kLogicalTextWidth, 0};
+      return column(Layout::kLogical, kLogicalTextWidth);
     case 'M':
-      return {Layout::kMemo, number, &field, 0, 0};
+      return column(Layout::kMemo, 0);
     default:
       break;
   }
-  return {Layout::kValue, number, &field, 0, 0};
+  return column(Layout::kValue, 0);
 }
 
 char* RecordLine::WriteValue(State& s, const Column& column, int line, char* out) {
@@ -80,13 +95,13 @@ char* RecordLine::WriteValue(State& s, const Column& column, int line, char* out
 }
 
 void RecordLine::Begin(const printing::OutputTag& tag, const char* at) {
-  const size_t begin = static_cast<size_t>(at - line_.data());
-  parts_.push_back({begin, tag});
+  parts_[part_count_++] = {static_cast<size_t>(at - line_.data()), tag};
 }
 
 char* RecordLine::HandOn(State& s, const char* end) {
-  s.stream.Append(std::string_view(line_.data(), static_cast<size_t>(end - line_.data())), parts_);
-  parts_.clear();
+  s.stream.Append(std::string_view(line_.data(), static_cast<size_t>(end - line_.data())),
+                  std::span<const printing::ReportStream::Part>(parts_.data(), part_count_));
+  part_count_ = 0;
   return line_.data();
 }
 
@@ -94,7 +109,11 @@ char* RecordLine::WriteMemo(State& s, const Column& column, char* p) {
   Begin(memo_tag_, p);
   *p++ = '\r';
   *p++ = '\n';
-  const std::string_view text = FieldValueOrStop(s, column.number, s.PROCNAME(), kMemoLine).text;
+  // Most records have no memo: a field of nothing but the table's no-memo byte is seen at once.
+  const bool none =
+      std::memcmp(s.table.StoredRecord() + column.offset, no_memo_.data(), column.length) == 0;
+  const std::string_view text =
+      none ? std::string_view() : FieldValueOrStop(s, column.number, s.PROCNAME(), kMemoLine).text;
   if (s.converter.raw() && text.size() <= kHeldMemoBytes) {
     // A short memo joins the line; room for it and for the columns that may follow.
     const size_t at = static_cast<size_t>(p - line_.data());
@@ -115,45 +134,46 @@ char* RecordLine::WriteMemo(State& s, const Column& column, char* p) {
   return p;
 }
 
+char* RecordLine::Write(State& s, const Column& column, const char* record, int line, char* p) {
+  const std::string_view stored(record + column.offset, column.length);
+  switch (column.layout) {
+    case Layout::kStored:
+      base::ShortCopy(p, stored.data(), column.width);
+      return p + column.width;
+    case Layout::kNumber:
+      return WriteNumberText(stored, column.width, column.decimals, p);
+    case Layout::kDate:
+      return WriteDateText(stored, p);
+    case Layout::kLogical:
+      return WriteLogicalText(stored, p);
+    case Layout::kValue:
+    case Layout::kMemo:
+      break;
+  }
+  return WriteValue(s, column, line, p);
+}
+
 void RecordLine::Print(State& s) {
   if (columns_.empty()) {
     s.stream.NewLine(first_tag_);
     return;
   }
+  const char* record = s.table.StoredRecord();
   // The line start and the first value come from one statement.
   char* p = line_.data();
   Begin(first_tag_, p);
   *p++ = '\r';
   *p++ = '\n';
-  for (size_t i = 0; i < columns_.size(); ++i) {
+  p = Write(s, columns_.front(), record, kFirstValueLine, p);
+  Begin(value_tag_, p);
+  for (size_t i = 1; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
     if (column.layout == Layout::kMemo) {
       p = WriteMemo(s, column, p);
       Begin(value_tag_, p);
-      continue;
-    }
-    if (i == 1) Begin(value_tag_, p);
-    if (i > 0) *p++ = ' ';
-    const std::string_view stored =
-        column.field != nullptr ? s.table.StoredValue(*column.field).text : std::string_view();
-    switch (column.layout) {
-      case Layout::kStored:
-        std::memcpy(p, stored.data(), column.width);
-        p += column.width;
-        break;
-      case Layout::kNumber:
-        p = WriteNumberText(stored, column.width, column.decimals, p);
-        break;
-      case Layout::kDate:
-        p = WriteDateText(stored, p);
-        break;
-      case Layout::kLogical:
-        p = WriteLogicalText(stored, p);
-        break;
-      case Layout::kValue:
-      case Layout::kMemo:
-        p = WriteValue(s, column, i == 0 ? kFirstValueLine : kValueLine, p);
-        break;
+    } else {
+      *p++ = ' ';
+      p = Write(s, column, record, kValueLine, p);
     }
   }
   HandOn(s, p);

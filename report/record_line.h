@@ -34,11 +34,15 @@ class RecordLine {
     Layout layout;
     int number;                 // field number, from 1
     const table::Field* field;  // its field
+    size_t offset;              // of its stored bytes in the record
+    size_t length;              // of the stored bytes
     size_t width;               // of the text written in place
     size_t decimals;            // of a number
   };
 
   Column Resolve(State& s, const std::string& entry, int line) const;
+  // Writes the column's text at `p` from the current record's bytes; returns its end.
+  char* Write(State& s, const Column& column, const char* record, int line, char* p);
   // Writes a kValue column's text at `out` in line_, which may move to grow; returns its end.
   char* WriteValue(State& s, const Column& column, int line, char* out);
   // Writes a memo column at `out`: its line start, and its text when it is short and printed as
@@ -59,6 +63,8 @@ class RecordLine {
   size_t fixed_bytes_ = 2;
   std::string value_;  // a kValue column's text, before it joins the line
   std::vector<printing::ReportStream::Part> parts_;  // the statements of the line's text
+  size_t part_count_ = 0;                            // ... so far
+  std::string no_memo_;  // a memo field's bytes when its record has no memo
   printing::OutputTag first_tag_, value_tag_, memo_tag_;
 };
 

@@ -400,6 +400,7 @@ int Table::FieldNames(std::vector<std::optional<std::string>>& out) const {
   return placed;
 }
 const std::vector<Field>& Table::fields() const { return impl_->header_.fields; }
+char Table::NoMemoByte() const { return impl_->header_.binary_memo_pointers ? '\0' : ' '; }
 int Table::FieldNumber(std::string_view name) const { return impl_->FieldNumber(name); }
 char Table::FieldType(std::string_view name) const {
   int n = FieldNumber(name);

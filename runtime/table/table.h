@@ -118,6 +118,13 @@ class Table {
   const std::vector<Damage>& damage() const;
   // The value of a field that is not a memo, in the current record, without a check: `field` is
   // one of fields(). For a field read for every record of a report.
+  // The byte a memo field of the open table is filled with when its record has no memo: a blank,
+  // or a zero in a binary block number. A field of nothing else reads as an empty memo with
+  // nothing to note, as GetValue would give it.
+  char NoMemoByte() const;
+  // The current record's bytes as stored, the deletion flag first (a field's at its offset): for
+  // reading every field of a record line in one go.
+  const char* StoredRecord() const { return reinterpret_cast<const char*>(current_); }
   Value StoredValue(const Field& field) const {
     return {field.type,
             std::string_view(reinterpret_cast<const char*>(current_) + field.offset,

@@ -17,7 +17,9 @@ constexpr size_t kBuckets = 4096;
 // How many records ahead of the memo reads their memos are asked for.
 constexpr size_t kMemoAhead = 16;
 // How many entries ahead of the one handed on their records are asked for.
-constexpr size_t kHandAhead = 8;
+constexpr size_t kHandAhead = 32;
+// How much of the memo texts of those records is asked for.
+constexpr size_t kHandAheadMemoBytes = 2048;
 // Entry flags.
 constexpr unsigned char kCopied = 1;
 constexpr unsigned char kAgain = 2;
@@ -115,9 +117,19 @@ Status IndexBatch::Next(uint32_t* recno, const unsigned char** record, bool* aga
   // The batch was written on the reader's processor: its next records are fetched from there
   // while this one is printed.
   if (i + kHandAhead < batch.count) {
-    const unsigned char* ahead = batch.records.data() + (i + kHandAhead) * layout_.record_length;
+    const size_t later = i + kHandAhead;
+    const unsigned char* ahead = batch.records.data() + later * layout_.record_length;
     for (size_t line = 0; line < layout_.record_length; line += 64)
       __builtin_prefetch(ahead + line);
+    // ... and their memo texts, which lie in the order the reader read them, not in this one.
+    const size_t fields = memo_fields_.size();
+    for (size_t k = 0; k < fields; ++k) {
+      const MemoSlot& slot = batch.memos[later * fields + k];
+      if (!slot.held || slot.read != MemoRead::kOk) continue;
+      const char* text = batch.memo_text.data() + slot.at;
+      const size_t length = std::min<size_t>(slot.length, kHandAheadMemoBytes);
+      for (size_t line = 0; line < length; line += 64) __builtin_prefetch(text + line);
+    }
   }
   *recno = batch.entries[i];
   *record = (batch.flags[i] & kCopied) ? batch.records.data() + i * layout_.record_length : nullptr;

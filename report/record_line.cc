@@ -65,7 +65,7 @@ RecordLine::Column RecordLine::Resolve(State& s, const std::string& entry, int l
   switch (field.type) {
     case 'C':
       if (s.converter.raw()) return column(Layout::kStored, length);
-      break;
+      return column(Layout::kConverted, s.converter.WriteRoom(length));
     case 'N':
       return column(Layout::kNumber, length);
     case 'D':
@@ -114,14 +114,12 @@ char* RecordLine::WriteMemo(State& s, const Column& column, char* p) {
       std::memcmp(s.table.StoredRecord() + column.offset, no_memo_.data(), column.length) == 0;
   const std::string_view text =
       none ? std::string_view() : FieldValueOrStop(s, column.number, s.PROCNAME(), kMemoLine).text;
-  if (s.converter.raw() && text.size() <= kHeldMemoBytes) {
+  if (text.size() <= kHeldMemoBytes) {
     // A short memo joins the line; room for it and for the columns that may follow.
     const size_t at = static_cast<size_t>(p - line_.data());
-    if (line_.size() - at < text.size() + fixed_bytes_) {
-      line_.resize(at + text.size() + fixed_bytes_);
-    }
-    if (!text.empty()) std::memcpy(line_.data() + at, text.data(), text.size());
-    return line_.data() + at + text.size();
+    const size_t room = s.converter.WriteRoom(text.size()) + fixed_bytes_;
+    if (line_.size() - at < room) line_.resize(at + room);
+    return s.converter.WriteMemo(text, line_.data() + at);
   }
   // A long one is handed on by itself, as stored or converted straight into the queue.
   p = HandOn(s, p);
@@ -140,6 +138,8 @@ char* RecordLine::Write(State& s, const Column& column, const char* record, int 
     case Layout::kStored:
       base::ShortCopy(p, stored.data(), column.width);
       return p + column.width;
+    case Layout::kConverted:
+      return s.converter.Write(stored, p);
     case Layout::kNumber:
       return WriteNumberText(stored, column.width, column.decimals, p);
     case Layout::kDate:

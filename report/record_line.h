@@ -25,18 +25,19 @@ class RecordLine {
   void Print(State& s);
 
  private:
-  // How a column's stored bytes become its text. The first four are written in place, in a width
-  // known before the record is read; kValue goes through the value appenders (text converted
-  // into the printer's character set, the binary types of later dialects, a memo as the first
-  // entry); kMemo is a memo after the first entry, on a line of its own.
-  enum class Layout { kStored, kNumber, kDate, kLogical, kValue, kMemo };
+  // How a column's stored bytes become its text. The first five are written in place, in a width
+  // known (at most) before the record is read: character text as stored or converted into the
+  // printer's character set, numbers, dates, logicals. kValue goes through the value appenders
+  // (the binary types of later dialects, a memo as the first entry); kMemo is a memo after the
+  // first entry, on a line of its own.
+  enum class Layout { kStored, kConverted, kNumber, kDate, kLogical, kValue, kMemo };
   struct Column {
     Layout layout;
     int number;                 // field number, from 1
     const table::Field* field;  // its field
     size_t offset;              // of its stored bytes in the record
     size_t length;              // of the stored bytes
-    size_t width;               // of the text written in place
+    size_t width;               // of the text written in place (at most, when converted)
     size_t decimals;            // of a number
   };
 
@@ -45,8 +46,9 @@ class RecordLine {
   char* Write(State& s, const Column& column, const char* record, int line, char* p);
   // Writes a kValue column's text at `out` in line_, which may move to grow; returns its end.
   char* WriteValue(State& s, const Column& column, int line, char* out);
-  // Writes a memo column at `out`: its line start, and its text when it is short and printed as
-  // stored; a long or converted text is handed on by itself. Returns where the line goes on.
+  // Writes a memo column at `out`: its line start, and its text when it is short (converted as
+  // the printer's character set asks); a long text is handed on by itself. Returns where the line
+  // goes on.
   char* WriteMemo(State& s, const Column& column, char* out);
   // The statement `tag` writes the line from `at` on.
   void Begin(const printing::OutputTag& tag, const char* at);

@@ -126,14 +126,34 @@ void TextConverter::AppendConverted(std::string_view bytes, std::string& out) co
   // `out` by the longest result of every byte first would fill it with zeros before writing it.
   // A memo's piece never ends with 0x8D: the byte after it decides whether it begins a soft line
   // break, so it begins the next piece instead.
-  const size_t n = bytes.size();
-  for (size_t start = 0; start < n;) {
-    size_t length = std::min(kPiece, n - start);
-    if (kMemo && start + length < n && bytes[start + length - 1] == '\x8D') --length;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t length = PieceLength<kMemo>(bytes, start);
     char buffer[kPieceResultBytes];
     out.append(buffer, ConvertPiece<kMemo>(bytes.substr(start, length), buffer));
     start += length;
   }
+}
+
+template <bool kMemo>
+size_t TextConverter::PieceLength(std::string_view bytes, size_t start) {
+  size_t length = std::min(kPiece, bytes.size() - start);
+  if (kMemo && start + length < bytes.size() && bytes[start + length - 1] == '\x8D') --length;
+  return length;
+}
+
+template <bool kMemo>
+char* TextConverter::WriteConverted(std::string_view bytes, char* out) const {
+  if (raw_) {
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+  }
+  // Each piece's stores run at most a word past its text, into room the next piece overwrites.
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t length = PieceLength<kMemo>(bytes, start);
+    out += ConvertPiece<kMemo>(bytes.substr(start, length), out);
+    start += length;
+  }
+  return out;
 }
 
 template <bool kMemo>
@@ -208,6 +228,14 @@ void TextConverter::Append(std::string_view bytes, std::string& out) const {
   } else {
     AppendConverted<false>(bytes, out);
   }
+}
+
+char* TextConverter::Write(std::string_view bytes, char* out) const {
+  return WriteConverted<false>(bytes, out);
+}
+
+char* TextConverter::WriteMemo(std::string_view bytes, char* out) const {
+  return WriteConverted<true>(bytes, out);
 }
 
 void TextConverter::AppendMemo(std::string_view bytes, std::string& out) const {

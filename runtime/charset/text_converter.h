@@ -37,6 +37,15 @@ class TextConverter {
   // keeps every byte.
   void AppendMemo(std::string_view bytes, std::string& out) const;
 
+  // The room Write needs for `count` stored bytes: their longest results, and a word of slack
+  // for its eight-byte stores.
+  size_t WriteRoom(size_t count) const { return raw_ ? count : count * longest_ + 8; }
+  // As Append, written at `out`, which has WriteRoom(bytes.size()) bytes of room; returns the
+  // end of the text.
+  char* Write(std::string_view bytes, char* out) const;
+  // As AppendMemo, written at `out` likewise.
+  char* WriteMemo(std::string_view bytes, char* out) const;
+
   bool raw() const { return raw_; }
 
  private:
@@ -54,6 +63,11 @@ class TextConverter {
   TextConverter() = default;
   template <bool kMemo>
   void AppendConverted(std::string_view bytes, std::string& out) const;
+  template <bool kMemo>
+  char* WriteConverted(std::string_view bytes, char* out) const;
+  // The length of the piece of `bytes` from `start` that is converted in one go.
+  template <bool kMemo>
+  static size_t PieceLength(std::string_view bytes, size_t start);
   // Converts `bytes` (at most kPiece) into `buffer`; returns how many bytes it wrote.
   template <bool kMemo>
   size_t ConvertPiece(std::string_view bytes, char* buffer) const;

@@ -46,6 +46,17 @@ std::string Memo(const TextConverter& c, std::string_view bytes) {
   return out;
 }
 
+// What Write (or WriteMemo) puts in a buffer of the room it asks for; a store past the room is
+// a failure.
+std::string Written(const TextConverter& c, std::string_view bytes, bool memo) {
+  const size_t room = c.WriteRoom(bytes.size());
+  std::string buffer(room + 16, '\x5A');
+  char* end = memo ? c.WriteMemo(bytes, buffer.data()) : c.Write(bytes, buffer.data());
+  EXPECT_EQ(buffer.substr(room), std::string(16, '\x5A')) << "stored past its room";
+  EXPECT_LE(static_cast<size_t>(end - buffer.data()), room);
+  return buffer.substr(0, static_cast<size_t>(end - buffer.data()));
+}
+
 // The number of UTF-8 characters in `s`, or -1 when it is not well-formed UTF-8.
 int Utf8Characters(std::string_view s) {
   int count = 0;
@@ -185,6 +196,9 @@ void ExpectByteByByte(const TextConverter& c, const std::string& text, int round
   }
   ASSERT_EQ(Convert(c, text), expected) << round;
   ASSERT_EQ(Memo(c, text), expected_memo) << round;
+  // Written in place, as the record line does, the same.
+  ASSERT_EQ(Written(c, text, false), expected) << round;
+  ASSERT_EQ(Written(c, text, true), expected_memo) << round;
 }
 
 TEST(TextConverterTest, TextsOfEveryLengthAndMixAgreeWithByteByByteConversion) {

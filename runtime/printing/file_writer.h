@@ -16,7 +16,7 @@ namespace printing {
 
 class FileWriter {
  public:
-  static constexpr size_t kBufferBytes = 2 * 1024 * 1024;
+  static constexpr size_t kBufferBytes = 1024 * 1024;
 
   // Starts the thread on `fd`, which stays the caller's to close after Stop.
   explicit FileWriter(int fd);

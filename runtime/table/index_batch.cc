@@ -20,9 +20,6 @@ constexpr size_t kMemoAhead = 16;
 constexpr size_t kHandAhead = 32;
 // How much of the memo texts of those records is asked for.
 constexpr size_t kHandAheadMemoBytes = 2048;
-// Entry flags.
-constexpr unsigned char kCopied = 1;
-constexpr unsigned char kAgain = 2;
 
 }  // namespace
 
@@ -114,28 +111,28 @@ Status IndexBatch::Next(uint32_t* recno, const unsigned char** record, bool* aga
   }
   const Batch& batch = batches_[current_];
   const size_t i = next_++;
-  // The batch was written on the reader's processor: its next records are fetched from there
-  // while this one is printed.
-  if (i + kHandAhead < batch.count) {
-    const size_t later = i + kHandAhead;
-    const unsigned char* ahead = batch.records.data() + later * layout_.record_length;
-    for (size_t line = 0; line < layout_.record_length; line += 64)
-      __builtin_prefetch(ahead + line);
-    // ... and their memo texts, which lie in the order the reader read them, not in this one.
-    const size_t fields = memo_fields_.size();
-    for (size_t k = 0; k < fields; ++k) {
-      const MemoSlot& slot = batch.memos[later * fields + k];
-      if (!slot.held || slot.read != MemoRead::kOk) continue;
-      const char* text = batch.memo_text.data() + slot.at;
-      const size_t length = std::min<size_t>(slot.length, kHandAheadMemoBytes);
-      for (size_t line = 0; line < length; line += 64) __builtin_prefetch(text + line);
-    }
-  }
+  HandAhead(batch, i);
   *recno = batch.entries[i];
   *record = (batch.flags[i] & kCopied) ? batch.records.data() + i * layout_.record_length : nullptr;
   *again = (batch.flags[i] & kAgain) != 0;
   *at_end = false;
   return Status::Ok();
+}
+
+void IndexBatch::HandAhead(const Batch& batch, size_t i) const {
+  const size_t later = i + kHandAhead;
+  if (later >= batch.count) return;
+  const unsigned char* ahead = batch.records.data() + later * layout_.record_length;
+  for (size_t line = 0; line < layout_.record_length; line += 64) __builtin_prefetch(ahead + line);
+  // ... and their memo texts, which lie in the order the reader read them, not in this one.
+  const size_t fields = memo_fields_.size();
+  for (size_t k = 0; k < fields; ++k) {
+    const MemoSlot& slot = batch.memos[later * fields + k];
+    if (!slot.held || slot.read != MemoRead::kOk) continue;
+    const char* text = batch.memo_text.data() + slot.at;
+    const size_t length = std::min<size_t>(slot.length, kHandAheadMemoBytes);
+    for (size_t line = 0; line < length; line += 64) __builtin_prefetch(text + line);
+  }
 }
 
 bool IndexBatch::Memo(size_t k, HeldMemo* memo) const {

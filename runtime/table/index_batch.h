@@ -80,6 +80,22 @@ class IndexBatch {
   // taken is reported when the walk gets there: every entry before it is handed on first.
   Status Next(uint32_t* recno, const unsigned char** record, bool* again, bool* at_end);
 
+  // Next, for an ordinary entry only: when the batch being handed on has one next whose record
+  // was copied and was not named before, hands it on as Next would (it is of 1..records_held)
+  // and returns true; otherwise hands nothing on and returns false, for Next to say what the
+  // entry is. Inline: it runs for every record of an index walk.
+  bool NextCopied(uint32_t* recno, const unsigned char** record) {
+    if (current_ < 0) return false;
+    const Batch& batch = batches_[current_];
+    const size_t i = next_;
+    if (i == batch.count || batch.flags[i] != kCopied) return false;
+    next_ = i + 1;
+    HandAhead(batch, i);
+    *recno = batch.entries[i];
+    *record = batch.records.data() + i * layout_.record_length;
+    return true;
+  }
+
   // The memo of memo field `k` (from 0, in field order) of the entry handed on last, when its
   // batch read it; false when it is to be read now (no memo named, or no room for its text).
   bool Memo(size_t k, HeldMemo* memo) const;
@@ -110,6 +126,13 @@ class IndexBatch {
     Status status = Status::Ok();
   };
 
+  // Entry flags.
+  static constexpr unsigned char kCopied = 1;
+  static constexpr unsigned char kAgain = 2;
+
+  // Asks for the record (and memo texts) of the entry some way after entry `i` of `batch`: it
+  // was written on the reader's processor, and is fetched from there while this one is printed.
+  void HandAhead(const Batch& batch, size_t i) const;
   // The reader thread: fills the batches in turn, each once the walk has handed it on.
   void Read();
   // Takes the next entries from the cursor into `batch` and copies their records and memos.

@@ -267,7 +267,9 @@ Status Table::Impl::Advance(bool first) {
   for (;;) {
     uint32_t next;
     bool held;
-    if (index_) {
+    if (index_ && index_->NextCopied(&next, &record_)) {
+      held = true;  // an ordinary entry: a record of the file, named once
+    } else if (index_) {
       bool at_end = false;
       Status s = NextFromIndex(&next, &record_, &at_end);
       if (!s.ok() || at_end) {

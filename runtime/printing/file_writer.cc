@@ -1,24 +1,18 @@
 // The file writer's thread and the hand-over of bytes through its ring.
 #include "runtime/printing/file_writer.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+
+#include "runtime/base/quiet_thread.h"
 
 namespace printing {
 
 FileWriter::FileWriter(int fd) : fd_(fd), buffer_(kBufferBytes) {
-  // The signals the program waits on go to the thread that waits on them, never to the writer.
-  sigset_t blocked, previous;
-  sigfillset(&blocked);
-  for (int fault : {SIGBUS, SIGSEGV, SIGFPE, SIGILL}) sigdelset(&blocked, fault);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  thread_ = std::thread([this] { Run(); });
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  thread_ = base::StartQuietThread([this] { Run(); });
 }
 
 long FileWriter::Write(const char* data, size_t size, int* error_number) {

@@ -2,11 +2,10 @@
 // reader thread, handed on in index order.
 #include "runtime/table/index_batch.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstring>
+
+#include "runtime/base/quiet_thread.h"
 
 namespace table {
 namespace {
@@ -55,14 +54,8 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
       batch.memo_text.resize(kMemoBytes);
     }
   }
-  // The signals the program waits on (the keyboard's, a resize, an interrupt) go to the thread
-  // that waits on them, never to the reader; a fault in a copy stays with the copy that made it.
-  sigset_t blocked, previous;
-  sigfillset(&blocked);
-  for (int fault : {SIGBUS, SIGSEGV, SIGFPE, SIGILL}) sigdelset(&blocked, fault);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  reader_ = std::thread([this] { Read(); });
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  // A fault in a copy stays with the copy that made it.
+  reader_ = base::StartQuietThread([this] { Read(); });
 }
 
 IndexBatch::~IndexBatch() {

@@ -63,6 +63,16 @@ open_table() {  # name [index]
   e2e_keys Enter Enter
 }
 
+# The report of the big table, printed whole to the file "reference" by a run of its own.
+print_reference() {
+  "$files" big
+  robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
+  open_table BIG
+  expect_status 0
+  tmux -L "$E2E_SOCKET" kill-server
+  rm -f .status
+}
+
 # A resize to 60 x 20 shows the notice; back at 80 x 25 the screen is exactly as before.
 resize_round_trip() {
   local before
@@ -227,12 +237,7 @@ case "$case_name" in
   fifo_resume)
     # The printer's reader goes away mid-report and a new one comes; Y resumes. All readers'
     # bytes together are exactly the report: nothing lost, nothing twice.
-    "$files" big
-    robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
-    open_table BIG
-    expect_status 0
-    tmux -L "$E2E_SOCKET" kill-server
-    rm -f .status
+    print_reference
     [ "$(stat -c %s reference)" -gt 200000 ] || fail "the report is not larger than a pipe"
     mkfifo fifo
     dd if=fifo of=part1 bs=4096 count=10 status=none &
@@ -290,12 +295,7 @@ case "$case_name" in
     # appears; room is made and Y goes on. The file then holds exactly the report, as a run on a
     # roomy disk prints it: the bytes the disk refused are sent again, none twice.
     if [ "$(id -u)" != 0 ]; then echo "SKIP: needs root to mount a small tmpfs"; exit 0; fi
-    "$files" big
-    robust_start "$E2E_DIR/reference" "$program" "$E2E_DIR"
-    open_table BIG
-    expect_status 0
-    tmux -L "$E2E_SOCKET" kill-server
-    rm -f .status
+    print_reference
     size=$(stat -c %s reference)
     mkdir disk
     if ! mount -t tmpfs -o size=$(( size / 1024 + 256 ))k tmpfs disk 2>/dev/null; then

@@ -83,6 +83,12 @@ MemoRead DbtReader::Read(uint64_t block, std::string_view* text, std::string* ru
     const void* end = std::memchr(piece, 0x1A, usable);
     size_t taken =
         end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - piece) : usable;
+    if (buffer_.empty() && (end != nullptr || taken == limit - at)) {
+      // The whole text lies in the window: handed on as it lies there, without a copy.
+      next_sequential_ = ((at + taken) / block_size_ + 1) * block_size_;
+      *text = std::string_view(piece, taken);
+      return MemoRead::kOk;
+    }
     if (taken > kMaxText - buffer_.size()) {
       buffer_.clear();
       *rule = "memo at block " + std::to_string(block) + " runs on for more than " +

@@ -155,7 +155,7 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     if (!s.ok()) return s;
     // In index order the records and memos are read at random places: through mappings, when
     // the system gives them, instead of one read each. Mapping asks for the whole file to be read
-    // in: the index first, whose structure is checked now, and the others while it is.
+    // in: the index first, whose structure is checked now, then the table and its memo file.
     file->Map();
     dbf_->Map();
     if (memo_) memo_->Map();

@@ -24,6 +24,7 @@ RecordLine::RecordLine(State& s)
       value_tag_{s.PROCNAME(), kValueLine},
       memo_tag_{s.PROCNAME(), kMemoLine} {
   const int count = std::max(1, std::min<int>(s.FLDCNT, static_cast<int>(s.FLDS.size())));
+  size_t memos = 0, longest_memo_field = 0;
   for (int cnt = 1; cnt <= count; ++cnt) {
     const std::optional<std::string>& entry = s.FLDS[cnt - 1];
     if (!entry) continue;
@@ -37,19 +38,18 @@ RecordLine::RecordLine(State& s)
     }
     columns_.push_back(Resolve(s, *entry, cnt == 1 ? kFirstValueLine : kValueLine));
     if (first && columns_.back().layout == Layout::kMemo) columns_.back().layout = Layout::kValue;
+    const Column& column = columns_.back();
+    if (column.layout == Layout::kMemo) {
+      ++memos;
+      longest_memo_field = std::max(longest_memo_field, column.length);
+    }
     // A value after its blank; a memo's line start.
-    fixed_bytes_ += columns_.back().layout == Layout::kMemo ? 2 : 1 + columns_.back().width;
+    fixed_bytes_ += column.layout == Layout::kMemo ? 2 : 1 + column.width;
   }
   line_.resize(std::max<size_t>(fixed_bytes_, 4096));
   // The line's statements: the first value's, the other values', and a memo's and the values'
   // after it for each memo.
-  const size_t memos = static_cast<size_t>(std::count_if(
-      columns_.begin(), columns_.end(), [](const Column& c) { return c.layout == Layout::kMemo; }));
   parts_.resize(2 + 2 * memos);
-  size_t longest_memo_field = 0;
-  for (const Column& c : columns_) {
-    if (c.layout == Layout::kMemo) longest_memo_field = std::max(longest_memo_field, c.length);
-  }
   no_memo_.assign(longest_memo_field, s.table.NoMemoByte());
 }
 

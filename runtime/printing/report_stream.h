@@ -163,7 +163,6 @@ class ReportStream {
     T& back() { return items_.back(); }
     void push_back(const T& item) { items_.push_back(item); }
     void pop_back() { items_.pop_back(); }
-    void pop_front() { pop_front(1); }
     void pop_front(size_t count) {
       head_ += count;
       if (head_ == items_.size()) {

@@ -1,5 +1,5 @@
-// Index walks a batch at a time: entries taken, records and memos copied in file order by the
-// reader thread, handed on in index order.
+// Index walks a batch at a time: entries taken and records copied in file order by the reader
+// thread, memos by the memo thread, handed on in index order.
 #include "runtime/table/index_batch.h"
 
 #include <algorithm>
@@ -39,7 +39,6 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
   while (bucket_shift_ < 32 && (uint64_t{layout_.records_held} >> bucket_shift_) >= kBuckets) {
     ++bucket_shift_;
   }
-  order_.resize(capacity_);
   places_.resize(capacity_);
   targets_.resize(capacity_);
   memo_reads_.resize(capacity_ * memo_fields_.size());
@@ -48,6 +47,7 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
   for (Batch& batch : batches_) {
     batch.entries.resize(capacity_);
     batch.flags.resize(capacity_);
+    batch.order.resize(capacity_);
     batch.records.resize(capacity_ * layout_.record_length);
     if (!memo_fields_.empty()) {
       batch.memos.resize(capacity_ * memo_fields_.size());
@@ -55,7 +55,14 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
     }
   }
   // A fault in a copy stays with the copy that made it.
-  reader_ = base::StartQuietThread([this] { Read(); });
+  const Stage after_records = memo_fields_.empty() ? Stage::kFull : Stage::kMemos;
+  reader_ = base::StartQuietThread([this, after_records] {
+    Pass(Stage::kRecords, after_records, [this](Batch& b) { Take(b); });
+  });
+  if (!memo_fields_.empty()) {
+    memo_reader_ = base::StartQuietThread(
+        [this] { Pass(Stage::kMemos, Stage::kFull, [this](Batch& b) { TakeMemos(b); }); });
+  }
 }
 
 IndexBatch::~IndexBatch() {
@@ -65,20 +72,22 @@ IndexBatch::~IndexBatch() {
   }
   changed_.notify_all();
   reader_.join();
+  if (memo_reader_.joinable()) memo_reader_.join();
 }
 
-void IndexBatch::Read() {
-  for (int b = 0;; b ^= 1) {
+template <typename Work>
+void IndexBatch::Pass(Stage stage, Stage next, Work work) {
+  for (int b = 0;; b = (b + 1) % kBatches) {
     {
       std::unique_lock<std::mutex> hold(lock_);
-      changed_.wait(hold, [&] { return stop_ || !full_[b]; });
+      changed_.wait(hold, [&] { return stop_ || stage_[b] == stage; });
       if (stop_) return;
     }
-    Take(batches_[b]);
+    work(batches_[b]);
     const bool last = batches_[b].last;
     {
       std::lock_guard<std::mutex> hold(lock_);
-      full_[b] = true;
+      stage_[b] = next;
     }
     changed_.notify_all();
     if (last) return;
@@ -92,12 +101,12 @@ Status IndexBatch::Next(uint32_t* recno, const unsigned char** record, bool* aga
       return batches_[current_].status;
     }
     // The batch handed on goes back to the reader; the one after it is waited for.
-    const int following = current_ < 0 ? 0 : current_ ^ 1;
+    const int following = current_ < 0 ? 0 : (current_ + 1) % kBatches;
     {
       std::unique_lock<std::mutex> hold(lock_);
-      if (current_ >= 0) full_[current_] = false;
+      if (current_ >= 0) stage_[current_] = Stage::kRecords;
       changed_.notify_all();
-      changed_.wait(hold, [&] { return full_[following]; });
+      changed_.wait(hold, [&] { return stage_[following] == Stage::kFull; });
     }
     current_ = following;
     next_ = 0;
@@ -155,6 +164,7 @@ MemoRead IndexBatch::ReadMemo(uint64_t block, std::string_view* text, std::strin
 
 void IndexBatch::Take(Batch& batch) {
   batch.count = 0;
+  batch.held = 0;
   while (batch.count < capacity_ && !ended_ && status_.ok()) {
     uint32_t recno = 0;
     bool end = false;
@@ -169,16 +179,11 @@ void IndexBatch::Take(Batch& batch) {
   batch.last = ended_ || !status_.ok();
   batch.status = status_;
   if (batch.count == 0) return;
-  const size_t held = SortByPlace(batch);
-  if (!memo_fields_.empty()) {
-    std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * memo_fields_.size(),
-              MemoSlot());
-    batch.memo_used = 0;
-    batch.rules.clear();
-  }
+  SortByPlace(batch);
+  const size_t held = batch.held;
   const size_t length = layout_.record_length;
   for (size_t j = 0; j < held; ++j) {
-    const size_t i = order_[j];
+    const size_t i = batch.order[j];
     const uint32_t at = batch.entries[i] - 1;
     const uint64_t bit = uint64_t{1} << (at % 64);
     if (given_[at / 64] & bit) batch.flags[i] |= kAgain;
@@ -187,23 +192,29 @@ void IndexBatch::Take(Batch& batch) {
     targets_[j] = batch.records.data() + i * length;
   }
   if (table_.mapped() && table_.CopyMappedPieces(places_.data(), targets_.data(), held, length)) {
-    for (size_t j = 0; j < held; ++j) batch.flags[order_[j]] |= kCopied;
+    for (size_t j = 0; j < held; ++j) batch.flags[batch.order[j]] |= kCopied;
   } else {
     // One at a time: the file may have been cut short since it was opened, and the records it
     // no longer holds are not copied.
     for (size_t j = 0; j < held; ++j) {
       const bool copied = table_.mapped() ? table_.CopyMapped(places_[j], length, targets_[j])
                                           : table_.ReadAt(places_[j], length, targets_[j]);
-      if (copied) batch.flags[order_[j]] |= kCopied;
+      if (copied) batch.flags[batch.order[j]] |= kCopied;
     }
   }
-  if (memo_fields_.empty()) return;
+}
+
+void IndexBatch::TakeMemos(Batch& batch) {
+  const size_t fields = memo_fields_.size();
+  std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * fields, MemoSlot());
+  batch.memo_used = 0;
+  batch.rules.clear();
   // The memos to read, in file order (none for a repeat, a record not copied, or one deleted and
   // hidden); then each is read, the one kMemoAhead reads on asked for meanwhile.
-  const size_t fields = memo_fields_.size();
+  const size_t length = layout_.record_length;
   size_t wanted = 0;
-  for (size_t j = 0; j < held; ++j) {
-    const size_t i = order_[j];
+  for (size_t j = 0; j < batch.held; ++j) {
+    const size_t i = batch.order[j];
     const unsigned char* record = batch.records.data() + i * length;
     if (batch.flags[i] != kCopied || (deleted_hidden_ && record[0] == '*')) continue;
     for (size_t k = 0; k < fields; ++k) {
@@ -224,7 +235,7 @@ void IndexBatch::Take(Batch& batch) {
   }
 }
 
-size_t IndexBatch::SortByPlace(Batch& batch) {
+void IndexBatch::SortByPlace(Batch& batch) {
   std::fill(buckets_.begin(), buckets_.end(), 0);
   auto held = [this](uint32_t recno) { return recno >= 1 && recno <= layout_.records_held; };
   for (size_t i = 0; i < batch.count; ++i) {
@@ -234,11 +245,11 @@ size_t IndexBatch::SortByPlace(Batch& batch) {
   for (size_t b = 1; b <= kBuckets; ++b) buckets_[b] += buckets_[b - 1];
   for (size_t i = 0; i < batch.count; ++i) {
     if (held(batch.entries[i])) {
-      order_[buckets_[(batch.entries[i] - 1) >> bucket_shift_]++] = static_cast<uint32_t>(i);
+      batch.order[buckets_[(batch.entries[i] - 1) >> bucket_shift_]++] = static_cast<uint32_t>(i);
     }
   }
   // Each bucket's start has moved to its end: the last one's is the total.
-  return buckets_[kBuckets - 1];
+  batch.held = buckets_[kBuckets - 1];
 }
 
 void IndexBatch::ReadMemo(Batch& batch, size_t at, uint64_t block) {

@@ -2,9 +2,13 @@
 // records (and the records' memo texts) are copied out of the table in the order they lie in the
 // file, and then handed on in index order. In index order the records lie at random places of
 // the table: one at a time, each costs a cache and a TLB miss of its own, while a batch sorted by
-// place walks forward through the file, and its misses overlap. The batches are taken by a
-// reader thread of their own, one batch ahead of the one being handed on, so that the walk of the
-// index and the copies overlap with the printing of the batch before.
+// place walks forward through the file, and its misses overlap.
+//
+// The batches pass down a line of three, each batch in turn: a reader thread walks the index and
+// copies the records, a memo thread copies the memo texts of those records, and the walk hands
+// the entries on. A ring of batches lets each of the three work on a batch of its own while the
+// others work on theirs, so that the walk of the index and the copies overlap with the printing,
+// and a batch that takes one of them longer than usual is made up by the others.
 //
 // The batch reads ahead and judges nothing but repeats: the entries come out exactly as the
 // index gives them, each marked when an earlier entry of the walk named its record (the marks are
@@ -51,20 +55,22 @@ struct HeldMemo {
 
 class IndexBatch {
  public:
-  static constexpr size_t kMaxEntries = 8192;
+  static constexpr size_t kMaxEntries = 4096;
   // The bounds of a batch's buffers: records, memo texts, memo slots (one per memo field of each
   // entry). A batch holds fewer entries when its records would not fit; a memo text that would
   // not fit is left to be read when it is asked for.
-  static constexpr size_t kRecordBytes = 1024 * 1024;
-  static constexpr size_t kMemoBytes = 1024 * 1024;
-  static constexpr size_t kMemoSlots = 64 * 1024;
+  static constexpr size_t kRecordBytes = 512 * 1024;
+  static constexpr size_t kMemoBytes = 512 * 1024;
+  static constexpr size_t kMemoSlots = 32 * 1024;
+  // The batches in the ring: one for each of the three, and one to spare.
+  static constexpr int kBatches = 4;
 
   // `table` and `memo` (nullptr for none) outlive the batch; `memo_fields` are the table's memo
   // fields in field order. Memos of records marked deleted are not read ahead when
-  // `deleted_hidden`. The reader thread starts at once.
+  // `deleted_hidden`. The reader and memo threads start at once.
   IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFile& table, RecordLayout layout,
              MemoFile* memo, std::vector<MemoField> memo_fields, bool deleted_hidden);
-  // Stops the reader thread.
+  // Stops the reader and memo threads.
   ~IndexBatch();
   IndexBatch(const IndexBatch&) = delete;
   IndexBatch& operator=(const IndexBatch&) = delete;
@@ -116,6 +122,8 @@ class IndexBatch {
   struct Batch {
     std::vector<uint32_t> entries;     // record numbers in index order
     std::vector<unsigned char> flags;  // per entry: kCopied, kAgain
+    std::vector<uint32_t> order;       // positions in the entries, by the records' places
+    size_t held = 0;                   // entries in `order`: those whose records the file holds
     std::vector<unsigned char> records;
     std::vector<MemoSlot> memos;  // per entry and memo field
     std::vector<char> memo_text;
@@ -129,17 +137,24 @@ class IndexBatch {
   // Entry flags.
   static constexpr unsigned char kCopied = 1;
   static constexpr unsigned char kAgain = 2;
+  // Whose a batch is: the reader's to fill, the memo thread's, then the walk's to hand on.
+  enum class Stage : unsigned char { kRecords, kMemos, kFull };
 
   // Asks for the record (and memo texts) of the entry some way after entry `i` of `batch`: it
   // was written on the reader's processor, and is fetched from there while this one is printed.
   void HandAhead(const Batch& batch, size_t i) const;
-  // The reader thread: fills the batches in turn, each once the walk has handed it on.
-  void Read();
-  // Takes the next entries from the cursor into `batch` and copies their records and memos.
+  // Each thread's loop: waits for the batches of the ring in turn to come to `stage`, does `work`
+  // on each, and passes it on to `next`, until the last batch or the stop.
+  template <typename Work>
+  void Pass(Stage stage, Stage next, Work work);
+  // The reader thread's work: takes the next entries from the cursor into `batch` and copies
+  // their records.
   void Take(Batch& batch);
-  // Sorts the entries of `batch` whose records the file holds by their place in it, into order_;
-  // returns how many there are.
-  size_t SortByPlace(Batch& batch);
+  // The memo thread's work: copies the memo texts of `batch`'s records.
+  void TakeMemos(Batch& batch);
+  // Sorts the entries of `batch` whose records the file holds by their place in it, into
+  // batch.order and batch.held.
+  void SortByPlace(Batch& batch);
   // The memo at `block` into the batch's memo slot `at` (entry i's field k at i * fields + k).
   void ReadMemo(Batch& batch, size_t at, uint64_t block);
 
@@ -155,20 +170,22 @@ class IndexBatch {
   // The reader thread's own.
   bool ended_ = false;
   Status status_ = Status::Ok();
-  std::vector<uint32_t> order_;          // positions in the entries, by the records' places
   std::vector<uint32_t> buckets_;        // counting sort of the places
   std::vector<uint64_t> places_;         // in file order: each record's offset in the file
   std::vector<unsigned char*> targets_;  // and where it is copied to
+  std::vector<uint64_t> given_;          // one bit per record of 1..records_held named so far
+
+  // The memo thread's own.
   struct MemoToRead {
     size_t slot;
     uint64_t block;
   };
   std::vector<MemoToRead> memo_reads_;  // in file order
-  std::vector<uint64_t> given_;         // one bit per record of 1..records_held named so far
 
-  // Shared: each batch is the reader's until it is full, then the walk's until it is handed on.
-  Batch batches_[2];
-  bool full_[2] = {false, false};
+  // Shared: each batch is the reader's, the memo thread's and the walk's in turn, as its stage
+  // says (the memo thread's stage is passed by when the table has no memo fields).
+  Batch batches_[kBatches];
+  Stage stage_[kBatches] = {};
   bool stop_ = false;
   std::mutex lock_;
   std::condition_variable changed_;
@@ -180,6 +197,7 @@ class IndexBatch {
   size_t next_ = 0;   // its next entry
 
   std::thread reader_;
+  std::thread memo_reader_;
 };
 
 }  // namespace table

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,10 +189,13 @@ TEST_P(IndexBatchTest, GivesWhatAWalkOfOneRecordAtATimeGives) {
   }
 }
 
-// Record r's entry at (r * 37) mod n: an order unrelated to the records' places.
+// Record r's entry at (r * step) mod n, the step prime to n: an order unrelated to the records'
+// places.
 std::vector<uint32_t> Scrambled(uint32_t n) {
+  uint64_t step = 37;
+  while (std::gcd<uint64_t>(step, n) != 1) step += 2;
   std::vector<uint32_t> entries(n);
-  for (uint32_t r = 1; r <= n; ++r) entries[(static_cast<uint64_t>(r) * 37) % n] = r;
+  for (uint32_t r = 1; r <= n; ++r) entries[(r * step) % n] = r;
   return entries;
 }
 
@@ -204,10 +208,11 @@ std::vector<BatchCase> Cases() {
          s.entries = {5, 3, 1, 4, 2};
          return s;
        }},
+      // Deep, and long enough to go round the ring of batches twice.
       {"DeepTree",
        [] {
          Shape s;
-         s.records = 3 * kBatch + 17;
+         s.records = 2 * table::IndexBatch::kBatches * kBatch + 17;
          s.entries = Scrambled(s.records);
          s.per_page = 2;
          return s;

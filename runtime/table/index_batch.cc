@@ -41,7 +41,6 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
   }
   places_.resize(capacity_);
   targets_.resize(capacity_);
-  memo_reads_.resize(capacity_ * memo_fields_.size());
   buckets_.resize(kBuckets + 1);
   given_.resize((uint64_t{layout_.records_held} + 63) / 64);
   for (Batch& batch : batches_) {
@@ -50,6 +49,7 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
     batch.order.resize(capacity_);
     batch.records.resize(capacity_ * layout_.record_length);
     if (!memo_fields_.empty()) {
+      batch.memo_reads.resize(capacity_ * memo_fields_.size());
       batch.memos.resize(capacity_ * memo_fields_.size());
       batch.memo_text.resize(kMemoBytes);
     }
@@ -165,6 +165,7 @@ MemoRead IndexBatch::ReadMemo(uint64_t block, std::string_view* text, std::strin
 void IndexBatch::Take(Batch& batch) {
   batch.count = 0;
   batch.held = 0;
+  batch.memo_wanted = 0;
   while (batch.count < capacity_ && !ended_ && status_.ok()) {
     uint32_t recno = 0;
     bool end = false;
@@ -202,15 +203,12 @@ void IndexBatch::Take(Batch& batch) {
       if (copied) batch.flags[batch.order[j]] |= kCopied;
     }
   }
+  if (!memo_fields_.empty()) ListMemos(batch);
 }
 
-void IndexBatch::TakeMemos(Batch& batch) {
+void IndexBatch::ListMemos(Batch& batch) {
+  // In file order; none for a repeat, a record not copied, or one deleted and hidden.
   const size_t fields = memo_fields_.size();
-  std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * fields, MemoSlot());
-  batch.memo_used = 0;
-  batch.rules.clear();
-  // The memos to read, in file order (none for a repeat, a record not copied, or one deleted and
-  // hidden); then each is read, the one kMemoAhead reads on asked for meanwhile.
   const size_t length = layout_.record_length;
   size_t wanted = 0;
   for (size_t j = 0; j < batch.held; ++j) {
@@ -222,16 +220,27 @@ void IndexBatch::TakeMemos(Batch& batch) {
       uint64_t block = 0;
       std::string_view stored(reinterpret_cast<const char*>(record) + field.offset, field.length);
       if (MemoBlock(stored, field.binary, &block) && block != 0) {
-        memo_reads_[wanted++] = {i * fields + k, block};
+        batch.memo_reads[wanted++] = {i * fields + k, block};
       }
     }
   }
-  // The memo file's reader is the batch's while it reads (the walk reads from it only a memo too
-  // long for a batch).
+  batch.memo_wanted = wanted;
+}
+
+void IndexBatch::TakeMemos(Batch& batch) {
+  std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * memo_fields_.size(),
+            MemoSlot());
+  batch.memo_used = 0;
+  batch.rules.clear();
+  // Each memo is read with the one kMemoAhead reads on asked for meanwhile. The memo file's
+  // reader is the batch's while it reads (the walk reads from it only a memo too long for a
+  // batch).
+  const MemoToRead* reads = batch.memo_reads.data();
+  const size_t wanted = batch.memo_wanted;
   std::lock_guard<std::mutex> memo_file(memo_lock_);
   for (size_t w = 0; w < wanted; ++w) {
-    if (w + kMemoAhead < wanted) memo_->Prefetch(memo_reads_[w + kMemoAhead].block);
-    ReadMemo(batch, memo_reads_[w].slot, memo_reads_[w].block);
+    if (w + kMemoAhead < wanted) memo_->Prefetch(reads[w + kMemoAhead].block);
+    ReadMemo(batch, reads[w].slot, reads[w].block);
   }
 }
 

@@ -118,6 +118,11 @@ class IndexBatch {
     MemoRead read = MemoRead::kOk;
     bool held = false;
   };
+  // A memo a batch is to read: the slot it goes in, and its block.
+  struct MemoToRead {
+    size_t slot;
+    uint64_t block;
+  };
   // One batch: the entries in index order, with their records and memos.
   struct Batch {
     std::vector<uint32_t> entries;     // record numbers in index order
@@ -125,6 +130,8 @@ class IndexBatch {
     std::vector<uint32_t> order;       // positions in the entries, by the records' places
     size_t held = 0;                   // entries in `order`: those whose records the file holds
     std::vector<unsigned char> records;
+    std::vector<MemoToRead> memo_reads;  // in file order: memo_wanted of them
+    size_t memo_wanted = 0;
     std::vector<MemoSlot> memos;  // per entry and memo field
     std::vector<char> memo_text;
     size_t memo_used = 0;
@@ -147,9 +154,12 @@ class IndexBatch {
   // on each, and passes it on to `next`, until the last batch or the stop.
   template <typename Work>
   void Pass(Stage stage, Stage next, Work work);
-  // The reader thread's work: takes the next entries from the cursor into `batch` and copies
-  // their records.
+  // The reader thread's work: takes the next entries from the cursor into `batch`, copies their
+  // records, and lists the memos they name.
   void Take(Batch& batch);
+  // Lists the memos of `batch`'s records to read, from the records just copied (still in this
+  // processor's cache).
+  void ListMemos(Batch& batch);
   // The memo thread's work: copies the memo texts of `batch`'s records.
   void TakeMemos(Batch& batch);
   // Sorts the entries of `batch` whose records the file holds by their place in it, into
@@ -174,13 +184,6 @@ class IndexBatch {
   std::vector<uint64_t> places_;         // in file order: each record's offset in the file
   std::vector<unsigned char*> targets_;  // and where it is copied to
   std::vector<uint64_t> given_;          // one bit per record of 1..records_held named so far
-
-  // The memo thread's own.
-  struct MemoToRead {
-    size_t slot;
-    uint64_t block;
-  };
-  std::vector<MemoToRead> memo_reads_;  // in file order
 
   // Shared: each batch is the reader's, the memo thread's and the walk's in turn, as its stage
   // says (the memo thread's stage is passed by when the table has no memo fields).

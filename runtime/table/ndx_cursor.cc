@@ -31,6 +31,7 @@ class NdxCursor : public PageWalk<NdxLevel> {
   uint32_t Field(const NdxLevel& f, uint32_t entry, int at) const {
     return LoadU32(f.page.data() + 4 + static_cast<size_t>(entry) * entry_size_ + at);
   }
+  std::unique_ptr<PageWalk> Checker() const override { return std::make_unique<NdxCursor>(*this); }
   Status Push(uint64_t page) override;
   Status Descend(uint64_t page) override;
   // An interior page's n + 1 children; a leaf has none.

@@ -34,6 +34,7 @@ class NtxCursor : public PageWalk<NtxLevel> {
     uint16_t s = Slot(f, i);
     return s == 0 ? 0 : LoadU32(f.page.data() + s);
   }
+  std::unique_ptr<PageWalk> Checker() const override { return std::make_unique<NtxCursor>(*this); }
   Status Push(uint64_t offset) override;
   Status Descend(uint64_t offset) override;
   // Items 0..n each have a child (all of them or none), and the child of the highest keys.

@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
+#include "runtime/base/quiet_thread.h"
 #include "runtime/files/mapped_copy.h"
 
 namespace files {
@@ -61,6 +64,26 @@ class PosixReadFile : public ReadFile {
                         size_t length) const override {
     return GuardedGather(map_, size_, offsets, out, count, length);
   }
+  void FillMapping(int threads) const override {
+    if (map_ == nullptr || !fill_) return;
+    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    static const uint64_t memory = page * static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
+    if (size_ > memory / 2) return;
+    threads = std::max(1, threads);
+    const uint64_t share = ((size_ + threads - 1) / threads + page - 1) / page * page;
+    // A failure (a kernel without this advice, a file cut short) leaves the pages to fault in
+    // when they are read, as without it.
+    auto fill = [this, share](uint64_t from) {
+      const uint64_t length = std::min(share, size_ - from);
+      ::madvise(const_cast<unsigned char*>(map_) + from, length, MADV_POPULATE_READ);
+    };
+    std::vector<std::thread> helpers;
+    for (uint64_t from = share; from < size_; from += share) {
+      helpers.push_back(base::StartQuietThread([fill, from] { fill(from); }));
+    }
+    fill(0);
+    for (std::thread& helper : helpers) helper.join();
+  }
   void Prefetch(uint64_t offset, size_t length) const override {
     if (map_ == nullptr || offset >= size_) return;
     const uint64_t end = std::min<uint64_t>(size_, offset + length);
@@ -74,7 +97,7 @@ class PosixReadFile : public ReadFile {
   // order, in pieces the kernel reads whole (one request for all of it brings in only its first
   // few MiB). A file of which a sample of pages is in the page cache already is taken as read:
   // asking for a cached file still costs a look-up per page.
-  void ReadAhead(const unsigned char* map) const {
+  void ReadAhead(const unsigned char* map) {
     constexpr uint64_t kPiece = 128 * 1024;
     constexpr uint64_t kSamples = 64;
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
@@ -84,6 +107,7 @@ class PosixReadFile : public ReadFile {
       unsigned char resident = 0;
       cached = ::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) == 0 && (resident & 1);
     }
+    fill_ = true;
     if (cached) return;
     for (uint64_t at = 0; at < size_; at += kPiece) {
       ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(kPiece), POSIX_FADV_WILLNEED);
@@ -94,6 +118,7 @@ class PosixReadFile : public ReadFile {
   uint64_t size_;
   std::string name_;
   const unsigned char* map_ = nullptr;
+  bool fill_ = false;  // the whole file was in the page cache at the mapping, or asked for then
 };
 
 int WriteAll(int fd, std::string_view bytes) {

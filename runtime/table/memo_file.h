@@ -36,6 +36,8 @@ class MemoFile {
   virtual MemoRead Read(uint64_t block, std::string_view* text, std::string* rule) = 0;
   // Maps the file, for memos read at random places (index order).
   void Map() { mapped_file().Map(); }
+  // Fills the mapping's page tables now (see ReadFile::FillMapping).
+  void FillMapping(int threads) { mapped_file().FillMapping(threads); }
   // Asks for the start of the memo at `block` to be fetched into the processor's cache, for a
   // Read soon after (index order); nothing when the file is not mapped.
   void Prefetch(uint64_t block) { mapped_file().Prefetch(block * block_size(), kPrefetchBytes); }

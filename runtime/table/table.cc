@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
+#include "runtime/base/quiet_thread.h"
 #include "runtime/base/text.h"
 #include "runtime/table/byte_reader.h"
 #include "runtime/table/dbf_reader.h"
@@ -69,6 +71,8 @@ class Table::Impl {
   // noted as damage. *at_end once there is none.
   Status NextFromIndex(uint32_t* recno, const unsigned char** record, bool* at_end);
   // Index order: the batch that reads the records and memos ahead.
+  // Fills the page tables of the table's and memo file's mappings, before a batch walk.
+  void FillMappings();
   void StartBatch(std::unique_ptr<IndexCursor> cursor);
   // Notes that record `recno` is one the file does not hold.
   void NotHeld(uint32_t recno, uint64_t count = 1);
@@ -166,6 +170,7 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     s = CheckKeyFields(cursor->key_expression(), header_.all_names, dbf_->name(),
                        cursor->file().name());
     if (!s.ok()) return s;
+    FillMappings();
     StartBatch(std::move(cursor));
   }
   records_.Reset(dbf_.get(), header_);
@@ -184,6 +189,16 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
   }
   open_ = true;
   return Advance(true);
+}
+
+void Table::Impl::FillMappings() {
+  // The batch walk reads the table and the memo file at random places, and would fill the
+  // mappings' page tables a few pages at each first touch, in its reader's way: they are filled
+  // now instead, the table and the memo file side by side, each by several threads.
+  constexpr int kThreadsEach = 4;
+  std::thread table_fill = base::StartQuietThread([this] { dbf_->FillMapping(kThreadsEach); });
+  if (memo_) memo_->FillMapping(kThreadsEach);
+  table_fill.join();
 }
 
 void Table::Impl::StartBatch(std::unique_ptr<IndexCursor> cursor) {

@@ -146,6 +146,32 @@ INSTANTIATE_TEST_SUITE_P(Sides, FileSystemTest, testing::Values(false, true),
                            return info.param ? "Memory" : "Disk";
                          });
 
+// Filling a mapping's page tables gives the file's bytes as they are, and a file cut short
+// after it was mapped leaves the fill short too: no fault, and the pieces gone read as gone.
+TEST(PosixFileSystemTest, FillingAMappingGivesTheBytesAndSurvivesACut) {
+  fixtures::ScratchDir dir;
+  files::PosixFileSystem fs;
+  std::string bytes(256 * 1024 + 100, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  fixtures::WriteBytes("T.DBF", bytes);
+  for (bool cut : {false, true}) {
+    std::unique_ptr<files::ReadFile> file;
+    ASSERT_EQ(fs.Open("T.DBF", &file), 0);
+    ASSERT_TRUE(file->Map());
+    if (cut) {
+      ASSERT_EQ(truncate("T.DBF", 5000), 0);
+    }
+    file->FillMapping(4);
+    char piece[8] = {};
+    EXPECT_TRUE(file->CopyMapped(4000, 8, piece));
+    EXPECT_EQ(std::string(piece, 8), bytes.substr(4000, 8));
+    EXPECT_EQ(file->CopyMapped(200 * 1024, 8, piece), !cut);
+    if (!cut) {
+      EXPECT_EQ(std::string(piece, 8), bytes.substr(200 * 1024, 8));
+    }
+  }
+}
+
 TEST(PosixFileSystemTest, DirectoriesAndDanglingLinksDoNotCountLinksToFilesDo) {
   fixtures::ScratchDir dir;
   files::PosixFileSystem fs;

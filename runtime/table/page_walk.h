@@ -44,6 +44,10 @@ class PageSet {
 template <typename Level>
 class PageWalk : public IndexCursor {
  public:
+  // Trees of this many pages and more are checked by kCheckThreads threads.
+  static constexpr uint64_t kCheckInParallelPages = 1024;
+  static constexpr int kCheckThreads = 4;
+
   explicit PageWalk(std::unique_ptr<files::ReadFile> file) : file_(std::move(file)) {}
 
   const std::string& key_expression() const override { return expression_; }
@@ -71,10 +75,6 @@ class PageWalk : public IndexCursor {
   }
 
  protected:
-  // Trees of this many pages and more are checked by kCheckThreads threads.
-  static constexpr uint64_t kCheckInParallelPages = 1024;
-  static constexpr int kCheckThreads = 4;
-
   PageWalk(const PageWalk&) = default;  // a checker: the same file, header and set of pages
 
   // A walk of the same index for a check's thread: shares the file and the set of pages entered.
@@ -221,8 +221,10 @@ class PageWalk : public IndexCursor {
 // Makes a cursor of kind `Cursor` over `file`, reads its header and starts the walk.
 template <typename Cursor>
 Status OpenCursor(std::unique_ptr<files::ReadFile> file, std::unique_ptr<IndexCursor>* cursor) {
-  // A walk reads its pages at random places of the file: from a mapping when there is one.
+  // A walk reads its pages at random places of the file: from a mapping when there is one. The
+  // check reads every page: the mapping's page tables are filled first, by as many threads.
   file->Map();
+  file->FillMapping(Cursor::kCheckThreads);
   auto opened = std::make_unique<Cursor>(std::move(file));
   Status s = opened->ReadHeader();
   if (s.ok()) s = opened->CheckTree();

@@ -47,11 +47,12 @@ IndexBatch::IndexBatch(std::unique_ptr<IndexCursor> cursor, const files::ReadFil
     batch.entries.resize(capacity_);
     batch.flags.resize(capacity_);
     batch.order.resize(capacity_);
-    batch.records.resize(capacity_ * layout_.record_length);
+    batch.records =
+        std::make_unique_for_overwrite<unsigned char[]>(capacity_ * layout_.record_length);
     if (!memo_fields_.empty()) {
       batch.memo_reads.resize(capacity_ * memo_fields_.size());
       batch.memos.resize(capacity_ * memo_fields_.size());
-      batch.memo_text.resize(kMemoBytes);
+      batch.memo_text = std::make_unique_for_overwrite<char[]>(kMemoBytes);
     }
   }
   // A fault in a copy stays with the copy that made it.
@@ -115,7 +116,7 @@ Status IndexBatch::Next(uint32_t* recno, const unsigned char** record, bool* aga
   const size_t i = next_++;
   HandAhead(batch, i);
   *recno = batch.entries[i];
-  *record = (batch.flags[i] & kCopied) ? batch.records.data() + i * layout_.record_length : nullptr;
+  *record = (batch.flags[i] & kCopied) ? batch.records.get() + i * layout_.record_length : nullptr;
   *again = (batch.flags[i] & kAgain) != 0;
   *at_end = false;
   return Status::Ok();
@@ -124,14 +125,14 @@ Status IndexBatch::Next(uint32_t* recno, const unsigned char** record, bool* aga
 void IndexBatch::HandAhead(const Batch& batch, size_t i) const {
   const size_t later = i + kHandAhead;
   if (later >= batch.count) return;
-  const unsigned char* ahead = batch.records.data() + later * layout_.record_length;
+  const unsigned char* ahead = batch.records.get() + later * layout_.record_length;
   for (size_t line = 0; line < layout_.record_length; line += 64) __builtin_prefetch(ahead + line);
   // ... and their memo texts, which lie in the order the reader read them, not in this one.
   const size_t fields = memo_fields_.size();
   for (size_t k = 0; k < fields; ++k) {
     const MemoSlot& slot = batch.memos[later * fields + k];
     if (!slot.held || slot.read != MemoRead::kOk) continue;
-    const char* text = batch.memo_text.data() + slot.at;
+    const char* text = batch.memo_text.get() + slot.at;
     const size_t length = std::min<size_t>(slot.length, kHandAheadMemoBytes);
     for (size_t line = 0; line < length; line += 64) __builtin_prefetch(text + line);
   }
@@ -144,7 +145,7 @@ bool IndexBatch::Memo(size_t k, HeldMemo* memo) const {
   if (!slot.held) return false;
   memo->read = slot.read;
   if (slot.read == MemoRead::kOk) {
-    memo->text = std::string_view(batch.memo_text.data() + slot.at, slot.length);
+    memo->text = std::string_view(batch.memo_text.get() + slot.at, slot.length);
     memo->rule = nullptr;
   } else {
     memo->text = std::string_view();
@@ -190,7 +191,7 @@ void IndexBatch::Take(Batch& batch) {
     if (given_[at / 64] & bit) batch.flags[i] |= kAgain;
     given_[at / 64] |= bit;
     places_[j] = layout_.header_length + uint64_t{at} * length;
-    targets_[j] = batch.records.data() + i * length;
+    targets_[j] = batch.records.get() + i * length;
   }
   if (table_.mapped() && table_.CopyMappedPieces(places_.data(), targets_.data(), held, length)) {
     for (size_t j = 0; j < held; ++j) batch.flags[batch.order[j]] |= kCopied;
@@ -213,7 +214,7 @@ void IndexBatch::ListMemos(Batch& batch) {
   size_t wanted = 0;
   for (size_t j = 0; j < batch.held; ++j) {
     const size_t i = batch.order[j];
-    const unsigned char* record = batch.records.data() + i * length;
+    const unsigned char* record = batch.records.get() + i * length;
     if (batch.flags[i] != kCopied || (deleted_hidden_ && record[0] == '*')) continue;
     for (size_t k = 0; k < fields; ++k) {
       const MemoField& field = memo_fields_[k];
@@ -272,9 +273,8 @@ void IndexBatch::ReadMemo(Batch& batch, size_t at, uint64_t block) {
     batch.rules.push_back(std::move(rule));
     return;
   }
-  if (text.size() > batch.memo_text.size() - batch.memo_used) return;  // read when asked for
-  if (!text.empty())
-    std::memcpy(batch.memo_text.data() + batch.memo_used, text.data(), text.size());
+  if (text.size() > kMemoBytes - batch.memo_used) return;  // read when asked for
+  if (!text.empty()) std::memcpy(batch.memo_text.get() + batch.memo_used, text.data(), text.size());
   slot.at = static_cast<uint32_t>(batch.memo_used);
   slot.length = static_cast<uint32_t>(text.size());
   slot.held = true;

@@ -98,7 +98,7 @@ class IndexBatch {
     next_ = i + 1;
     HandAhead(batch, i);
     *recno = batch.entries[i];
-    *record = batch.records.data() + i * layout_.record_length;
+    *record = batch.records.get() + i * layout_.record_length;
     return true;
   }
 
@@ -129,11 +129,13 @@ class IndexBatch {
     std::vector<unsigned char> flags;  // per entry: kCopied, kAgain
     std::vector<uint32_t> order;       // positions in the entries, by the records' places
     size_t held = 0;                   // entries in `order`: those whose records the file holds
-    std::vector<unsigned char> records;
+    // The records and memo texts are not cleared when allocated: each byte is written before it
+    // is read, and pages not yet written cost nothing.
+    std::unique_ptr<unsigned char[]> records;
     std::vector<MemoToRead> memo_reads;  // in file order: memo_wanted of them
     size_t memo_wanted = 0;
-    std::vector<MemoSlot> memos;  // per entry and memo field
-    std::vector<char> memo_text;
+    std::vector<MemoSlot> memos;        // per entry and memo field
+    std::unique_ptr<char[]> memo_text;  // kMemoBytes, when the table has memo fields
     size_t memo_used = 0;
     std::vector<std::string> rules;
     size_t count = 0;   // entries in the batch

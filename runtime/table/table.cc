@@ -70,9 +70,9 @@ class Table::Impl {
   // given before, with its bytes (nullptr when the file no longer holds them); the others are
   // noted as damage. *at_end once there is none.
   Status NextFromIndex(uint32_t* recno, const unsigned char** record, bool* at_end);
-  // Index order: the batch that reads the records and memos ahead.
   // Fills the page tables of the table's and memo file's mappings, before a batch walk.
   void FillMappings();
+  // Index order: the batch that reads the records and memos ahead.
   void StartBatch(std::unique_ptr<IndexCursor> cursor);
   // Notes that record `recno` is one the file does not hold.
   void NotHeld(uint32_t recno, uint64_t count = 1);

@@ -65,7 +65,7 @@ class PosixReadFile : public ReadFile {
     return GuardedGather(map_, size_, offsets, out, count, length);
   }
   void FillMapping(int threads) const override {
-    if (map_ == nullptr || !fill_) return;
+    if (map_ == nullptr) return;
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     static const uint64_t memory = page * static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
     if (size_ > memory / 2) return;
@@ -97,7 +97,7 @@ class PosixReadFile : public ReadFile {
   // order, in pieces the kernel reads whole (one request for all of it brings in only its first
   // few MiB). A file of which a sample of pages is in the page cache already is taken as read:
   // asking for a cached file still costs a look-up per page.
-  void ReadAhead(const unsigned char* map) {
+  void ReadAhead(const unsigned char* map) const {
     constexpr uint64_t kPiece = 128 * 1024;
     constexpr uint64_t kSamples = 64;
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
@@ -107,7 +107,6 @@ class PosixReadFile : public ReadFile {
       unsigned char resident = 0;
       cached = ::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) == 0 && (resident & 1);
     }
-    fill_ = true;
     if (cached) return;
     for (uint64_t at = 0; at < size_; at += kPiece) {
       ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(kPiece), POSIX_FADV_WILLNEED);
@@ -118,7 +117,6 @@ class PosixReadFile : public ReadFile {
   uint64_t size_;
   std::string name_;
   const unsigned char* map_ = nullptr;
-  bool fill_ = false;  // the whole file was in the page cache at the mapping, or asked for then
 };
 
 int WriteAll(int fd, std::string_view bytes) {

@@ -17,6 +17,7 @@
 
 #include "runtime/base/quiet_thread.h"
 #include "runtime/files/mapped_copy.h"
+#include "runtime/files/read_ahead.h"
 
 namespace files {
 namespace {
@@ -26,6 +27,7 @@ class PosixReadFile : public ReadFile {
   PosixReadFile(int fd, uint64_t size, std::string name)
       : fd_(fd), size_(size), name_(std::move(name)) {}
   ~PosixReadFile() override {
+    read_ahead_.Stop();
     if (map_ != nullptr) ::munmap(const_cast<unsigned char*>(map_), static_cast<size_t>(size_));
     ::close(fd_);
   }
@@ -51,7 +53,7 @@ class PosixReadFile : public ReadFile {
     if (size_ == 0 || size_ > SIZE_MAX) return false;
     void* at = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
     if (at == MAP_FAILED) return false;
-    ReadAhead(static_cast<const unsigned char*>(at));
+    AskForWholeFile(static_cast<const unsigned char*>(at));
     CatchBusFaults();
     map_ = static_cast<const unsigned char*>(at);
     return true;
@@ -65,10 +67,9 @@ class PosixReadFile : public ReadFile {
     return GuardedGather(map_, size_, offsets, out, count, length);
   }
   void FillMapping(int threads) const override {
-    if (map_ == nullptr) return;
+    if (map_ == nullptr || !FitsInMemory()) return;
+    read_ahead_.Wait();  // a file being asked for is filled once it has all been asked for
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    static const uint64_t memory = page * static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
-    if (size_ > memory / 2) return;
     threads = std::max(1, threads);
     const uint64_t share = ((size_ + threads - 1) / threads + page - 1) / page * page;
     // A failure (a kernel without this advice, a file cut short) leaves the pages to fault in
@@ -94,12 +95,12 @@ class PosixReadFile : public ReadFile {
  private:
   // A mapped file is wanted whole, at random places. From a cold page cache, a page at a time
   // where it is wanted would wait on the disk for each one: the whole file is asked for now, in
-  // order, in pieces the kernel reads whole (one request for all of it brings in only its first
-  // few MiB). A file of which a sample of pages is in the page cache already is taken as read:
-  // asking for a cached file still costs a look-up per page.
-  void ReadAhead(const unsigned char* map) const {
-    constexpr uint64_t kPiece = 128 * 1024;
+  // order, on helper threads, so that the files mapped one after the other come in side by side
+  // instead of each waiting for the one before. A file of which a sample of pages is in the page
+  // cache already is taken as read: asking for a cached file still costs a look-up per page.
+  void AskForWholeFile(const unsigned char* map) {
     constexpr uint64_t kSamples = 64;
+    constexpr int kThreads = 2;
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     bool cached = true;
     for (uint64_t i = 0; i < kSamples && cached; ++i) {
@@ -107,16 +108,21 @@ class PosixReadFile : public ReadFile {
       unsigned char resident = 0;
       cached = ::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) == 0 && (resident & 1);
     }
-    if (cached) return;
-    for (uint64_t at = 0; at < size_; at += kPiece) {
-      ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(kPiece), POSIX_FADV_WILLNEED);
-    }
+    if (!cached) read_ahead_.Start(fd_, size_, kThreads);
+  }
+
+  bool FitsInMemory() const {
+    static const uint64_t memory = static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) *
+                                   static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
+    return size_ <= memory / 2;
   }
 
   int fd_;
   uint64_t size_;
   std::string name_;
   const unsigned char* map_ = nullptr;
+  // Waited for by FillMapping, which is const like every read of the file.
+  mutable ReadAhead read_ahead_;
 };
 
 int WriteAll(int fd, std::string_view bytes) {

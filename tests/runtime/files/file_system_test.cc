@@ -1,6 +1,7 @@
 // The file system seen by the program: finding names without regard to case, what does not count
 // as a file, listing by pattern in directory order, reading, and replacing a file as one step.
 // The rules shared by both sides run on the real directory and on the in-memory one alike.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +169,51 @@ TEST(PosixFileSystemTest, FillingAMappingGivesTheBytesAndSurvivesACut) {
     EXPECT_EQ(file->CopyMapped(200 * 1024, 8, piece), !cut);
     if (!cut) {
       EXPECT_EQ(std::string(piece, 8), bytes.substr(200 * 1024, 8));
+    }
+  }
+}
+
+// Drops a file's pages from the page cache, as after a reboot (where the file system allows it).
+void DropFromPageCache(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  fsync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+// A mapped file that is not in the page cache is asked for on helper threads. Filled, the mapping
+// gives the file's bytes; a file cut short while it is asked for, or closed before the asking
+// has ended, costs no fault and no wait.
+TEST(PosixFileSystemTest, AMappedFileNotInThePageCacheComesInWhole) {
+  fixtures::ScratchDir dir;
+  files::PosixFileSystem fs;
+  std::string bytes(40 * 1024 * 1024 + 100, '\0');  // more than one helper's share
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 23);
+  fixtures::WriteBytes("T.DBF", bytes);
+  enum Ending { kRead, kCut, kClosedAtOnce };
+  for (Ending ending : {kRead, kCut, kClosedAtOnce}) {
+    SCOPED_TRACE(ending);
+    if (ending == kCut) fixtures::WriteBytes("T.DBF", bytes);
+    DropFromPageCache("T.DBF");
+    std::unique_ptr<files::ReadFile> file;
+    ASSERT_EQ(fs.Open("T.DBF", &file), 0);
+    ASSERT_TRUE(file->Map());
+    if (ending == kClosedAtOnce) {
+      file.reset();
+      continue;
+    }
+    if (ending == kCut) {
+      ASSERT_EQ(truncate("T.DBF", 5000), 0);
+    }
+    file->FillMapping(4);
+    for (uint64_t at : {uint64_t{0}, uint64_t{4000}, uint64_t{17} << 20, bytes.size() - 8}) {
+      char piece[8] = {};
+      const bool held = ending == kRead || at + 8 <= 5000;
+      EXPECT_EQ(file->CopyMapped(at, 8, piece), held) << at;
+      if (held) {
+        EXPECT_EQ(std::string(piece, 8), bytes.substr(at, 8)) << at;
+      }
     }
   }
 }

@@ -27,8 +27,7 @@ void ReadAhead::Start(int fd, uint64_t size, int threads) {
   const uint64_t share = ((size + wanted - 1) / wanted + kPiece - 1) / kPiece * kPiece;
   for (uint64_t from = 0; from < size; from += share) {
     const uint64_t to = std::min(size, from + share);
-    threads_.push_back(
-        base::StartQuietThread([this, fd, from, to] { AskForShare(fd, from, to); }));
+    threads_.push_back(base::StartQuietThread([this, fd, from, to] { AskForShare(fd, from, to); }));
   }
 }
 

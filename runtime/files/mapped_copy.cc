@@ -10,6 +10,7 @@
 // otherwise drop the stores around it.
 #include "runtime/files/mapped_copy.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -72,6 +73,12 @@ bool GuardedGather(const unsigned char* map, uint64_t map_size, const uint64_t* 
   sigjmp_buf jump;
   if (sigsetjmp(jump, 0) != 0) {
     bus_jump = nullptr;
+    // The handler runs with the signal unblocked, but a tool that wraps handlers (a thread
+    // checker) may block it around its own: unblocked here, the next fault is caught as well.
+    sigset_t bus;
+    sigemptyset(&bus);
+    sigaddset(&bus, SIGBUS);
+    pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
     return false;
   }
   // The whole mapping, up to the end of its last page: a wide load may start below an offset.

@@ -53,7 +53,7 @@ class PosixReadFile : public ReadFile {
     if (size_ == 0 || size_ > SIZE_MAX) return false;
     void* at = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
     if (at == MAP_FAILED) return false;
-    AskForWholeFile(static_cast<const unsigned char*>(at));
+    ReadWholeFileIn(static_cast<const unsigned char*>(at));
     CatchBusFaults();
     map_ = static_cast<const unsigned char*>(at);
     return true;
@@ -68,7 +68,7 @@ class PosixReadFile : public ReadFile {
   }
   void FillMapping(int threads) const override {
     if (map_ == nullptr || !FitsInMemory()) return;
-    read_ahead_.Wait();  // a file being asked for is filled once it has all been asked for
+    read_ahead_.Wait();  // a file being read in is filled once it is in
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     threads = std::max(1, threads);
     const uint64_t share = ((size_ + threads - 1) / threads + page - 1) / page * page;
@@ -94,11 +94,11 @@ class PosixReadFile : public ReadFile {
 
  private:
   // A mapped file is wanted whole, at random places. From a cold page cache, a page at a time
-  // where it is wanted would wait on the disk for each one: the whole file is asked for now, in
+  // where it is wanted would wait on the disk for each one: the whole file is read in now, in
   // order, on helper threads, so that the files mapped one after the other come in side by side
   // instead of each waiting for the one before. A file of which a sample of pages is in the page
-  // cache already is taken as read: asking for a cached file still costs a look-up per page.
-  void AskForWholeFile(const unsigned char* map) {
+  // cache already is taken as read: reading a cached file again would cost a copy of it.
+  void ReadWholeFileIn(const unsigned char* map) {
     constexpr uint64_t kSamples = 64;
     constexpr int kThreads = 2;
     static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));

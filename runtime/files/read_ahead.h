@@ -1,7 +1,7 @@
-// Asks for a whole file that is not in the page cache to be read in, on helper threads that each
-// ask for a share of it in order, while the caller goes on: the files mapped one after the other
-// then come in from the disk side by side, and the caller waits only when it needs them. Used
-// only by the POSIX file system, for the files it maps.
+// Reads a whole file that is not in the page cache into it, on helper threads that each read a
+// share of it in order, while the caller goes on: the files mapped one after the other then come
+// in from the disk side by side, and the caller waits only when it needs them. Used only by the
+// POSIX file system, for the files it maps.
 #pragma once
 
 #include <atomic>
@@ -18,17 +18,17 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead() { Stop(); }
 
-  // Starts asking for the first `size` bytes of the file `fd`: `threads` threads at most, a
-  // share each. Once only; `fd` stays open until the asking has ended.
+  // Starts reading the first `size` bytes of the file `fd`: `threads` threads at most, a share
+  // each. Once only; `fd` stays open until the reading has ended.
   void Start(int fd, uint64_t size, int threads);
-  // Waits until the whole file has been asked for. Its pages may still be on their way in: a
-  // read of one waits for it.
+  // Waits until the whole file has been read (or a share ended early: a file cut short, a
+  // failed read).
   void Wait();
-  // Ends the asking at the next piece of each share, and waits for that.
+  // Ends the reading at the next piece of each share, and waits for that.
   void Stop();
 
  private:
-  void AskForShare(int fd, uint64_t from, uint64_t to);
+  void ReadShare(int fd, uint64_t from, uint64_t to);
 
   bool started_ = false;
   std::atomic<bool> stop_{false};

@@ -158,8 +158,8 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     s = OpenIndexFile(index_name, &file, &kind);
     if (!s.ok()) return s;
     // In index order the records and memos are read at random places: through mappings, when
-    // the system gives them, instead of one read each. Mapping a file not yet in memory asks for
-    // all of it on helper threads: the three files come in side by side, and the index's
+    // the system gives them, instead of one read each. Mapping a file not yet in memory reads
+    // all of it in on helper threads: the three files come in side by side, and the index's
     // structure is checked as soon as the index is in.
     file->Map();
     dbf_->Map();

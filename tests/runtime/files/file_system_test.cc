@@ -182,8 +182,8 @@ void DropFromPageCache(const std::string& name) {
   close(fd);
 }
 
-// A mapped file that is not in the page cache is asked for on helper threads. Filled, the mapping
-// gives the file's bytes; a file cut short while it is asked for, or closed before the asking
+// A mapped file that is not in the page cache is read in on helper threads. Filled, the mapping
+// gives the file's bytes; a file cut short while it is read in, or closed before the reading
 // has ended, costs no fault and no wait.
 TEST(PosixFileSystemTest, AMappedFileNotInThePageCacheComesInWhole) {
   fixtures::ScratchDir dir;

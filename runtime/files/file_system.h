@@ -54,7 +54,7 @@ class ReadFile {
   // for a CopyMapped soon after; nothing when the file is not mapped. Never faults.
   virtual void Prefetch(uint64_t /*offset*/, size_t /*length*/) const {}
   // Fills the mapping's page tables now, `threads` threads a share each, when the file is mapped
-  // (and so was in the page cache, or asked for, at the mapping) and fits in half of the memory:
+  // (and so was in the page cache, or read in, at the mapping) and fits in half of the memory:
   // reads at random places then find their pages mapped instead of faulting them in a few at a
   // time. Nothing otherwise, or when the system cannot.
   virtual void FillMapping(int /*threads*/) const {}

@@ -22,6 +22,11 @@
 namespace files {
 namespace {
 
+uint64_t PageSize() {
+  static const uint64_t size = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
 class PosixReadFile : public ReadFile {
  public:
   PosixReadFile(int fd, uint64_t size, std::string name)
@@ -69,7 +74,7 @@ class PosixReadFile : public ReadFile {
   void FillMapping(int threads) const override {
     if (map_ == nullptr || !FitsInMemory()) return;
     read_ahead_.Wait();  // a file being read in is filled once it is in
-    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t page = PageSize();
     threads = std::max(1, threads);
     const uint64_t share = ((size_ + threads - 1) / threads + page - 1) / page * page;
     // A failure (a kernel without this advice, a file cut short) leaves the pages to fault in
@@ -101,7 +106,7 @@ class PosixReadFile : public ReadFile {
   void ReadWholeFileIn(const unsigned char* map) {
     constexpr uint64_t kSamples = 64;
     constexpr int kThreads = 2;
-    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t page = PageSize();
     bool cached = true;
     for (uint64_t i = 0; i < kSamples && cached; ++i) {
       const uint64_t at = (size_ - 1) / kSamples * i / page * page;
@@ -112,8 +117,7 @@ class PosixReadFile : public ReadFile {
   }
 
   bool FitsInMemory() const {
-    static const uint64_t memory = static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) *
-                                   static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
+    static const uint64_t memory = PageSize() * static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
     return size_ <= memory / 2;
   }
 

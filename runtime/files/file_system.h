@@ -73,6 +73,15 @@ class FileSystem {
   // is refused. Returns 0, or the errno of the failure.
   virtual int Replace(const std::string& name, std::string_view content) = 0;
 
+  // Starts reading the files `names` (as the directory spells them) into memory, on helper
+  // threads, for an open of them soon after that will read them whole: a file opened while it
+  // comes in waits only for the rest when it is filled (ReadFile::FillMapping). Files already in
+  // memory, or larger than half of it, are left alone. Ends the reading of every file named
+  // before and not now (ReadIn({}) ends them all); a file opened meanwhile keeps its own going.
+  // What any read of a file gives is unchanged, only how soon. Nothing where there is no page
+  // cache to fill (the in-memory side).
+  virtual void ReadIn(const std::vector<std::string>& /*names*/) {}
+
   // The directory's spelling of the plain, non-hidden file `name`: the exact spelling first,
   // then one that differs only in the case of ASCII letters; then, when names are shown (see
   // ShowNamesAs), one that shows as `name` shows, exactly and then in any case of ASCII letters;

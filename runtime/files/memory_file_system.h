@@ -27,14 +27,17 @@ class MemoryFileSystem : public FileSystem {
 
   int Open(const std::string& name, std::unique_ptr<ReadFile>* file) override;
   int Replace(const std::string& name, std::string_view content) override;
+  // Nothing to read in: it only notes the names.
+  void ReadIn(const std::vector<std::string>& names) override { read_in.push_back(names); }
 
   // --- failures, set by the test
   int open_error = 0;     // the errno every Open fails with (0: none)
   int replace_error = 0;  // the errno every Replace fails with (0: none)
 
   // --- what happened
-  std::vector<std::string> opened;    // every name Open was asked for, in order
-  std::vector<std::string> replaced;  // every name Replace wrote, in order
+  std::vector<std::string> opened;                // every name Open was asked for, in order
+  std::vector<std::string> replaced;              // every name Replace wrote, in order
+  std::vector<std::vector<std::string>> read_in;  // every set of names ReadIn was given, in order
 
  protected:
   bool IsPlainFile(const std::string& name) override;

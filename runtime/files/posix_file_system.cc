@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,12 +28,45 @@ uint64_t PageSize() {
   return size;
 }
 
+// A file is filled into its mapping, or read in ahead of its open, only when it takes at most
+// half of the memory: a larger one would push its own first pages out.
+bool FitsInMemory(uint64_t size) {
+  static const uint64_t memory = PageSize() * static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
+  return size <= memory / 2;
+}
+
+// Opens the plain file at `path` read-only into `*fd`, its status into `*st`; 0 or the errno.
+int OpenPlainFile(const std::string& path, int* fd, struct stat* st) {
+  // Without access-time updates where the system allows it (the file's owner): a walk in index
+  // order reads every record on its own, and each read would otherwise check the access time.
+  // Without blocking, so that opening a FIFO that nobody writes does not wait.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  *fd = ::open(path.c_str(), flags | O_NOATIME);
+  if (*fd < 0 && errno == EPERM) *fd = ::open(path.c_str(), flags);
+  if (*fd < 0) return errno;
+  int error = ::fstat(*fd, st) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(st->st_mode)) error = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+  if (error != 0) ::close(*fd);
+  return error;
+}
+
+// True when the file open as `fd`, of `size` bytes, is not yet in the page cache.
+bool NotInPageCache(int fd, uint64_t size) {
+  if (size == 0 || size > SIZE_MAX) return false;
+  void* at = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) return false;
+  const bool cached = InPageCache(static_cast<const unsigned char*>(at), size);
+  ::munmap(at, static_cast<size_t>(size));
+  return !cached;
+}
+
 class PosixReadFile : public ReadFile {
  public:
-  PosixReadFile(int fd, uint64_t size, std::string name)
-      : fd_(fd), size_(size), name_(std::move(name)) {}
+  // `read_ahead`, when not null, is the reading in of this file asked for before its open.
+  PosixReadFile(int fd, uint64_t size, std::string name, std::shared_ptr<ReadAhead> read_ahead)
+      : fd_(fd), size_(size), name_(std::move(name)), read_ahead_(std::move(read_ahead)) {}
   ~PosixReadFile() override {
-    read_ahead_.Stop();
+    read_ahead_.reset();  // the last holder of a reading stops it
     if (map_ != nullptr) ::munmap(const_cast<unsigned char*>(map_), static_cast<size_t>(size_));
     ::close(fd_);
   }
@@ -58,7 +92,14 @@ class PosixReadFile : public ReadFile {
     if (size_ == 0 || size_ > SIZE_MAX) return false;
     void* at = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
     if (at == MAP_FAILED) return false;
-    ReadWholeFileIn(static_cast<const unsigned char*>(at));
+    // A mapped file is wanted whole, at random places. From a cold page cache, a page at a time
+    // where it is wanted would wait on the disk for each one: the whole file is read in now, in
+    // order, on helper threads, so that the files mapped one after the other come in side by
+    // side instead of each waiting for the one before.
+    if (read_ahead_ == nullptr && !InPageCache(static_cast<const unsigned char*>(at), size_)) {
+      read_ahead_ = std::make_shared<ReadAhead>();
+      read_ahead_->Start(fd_, size_);
+    }
     CatchBusFaults();
     map_ = static_cast<const unsigned char*>(at);
     return true;
@@ -72,8 +113,8 @@ class PosixReadFile : public ReadFile {
     return GuardedGather(map_, size_, offsets, out, count, length);
   }
   void FillMapping(int threads) const override {
-    if (map_ == nullptr || !FitsInMemory()) return;
-    read_ahead_.Wait();  // a file being read in is filled once it is in
+    if (map_ == nullptr || !FitsInMemory(size_)) return;
+    if (read_ahead_ != nullptr) read_ahead_->Wait();  // a file being read in is filled once in
     const uint64_t page = PageSize();
     threads = std::max(1, threads);
     const uint64_t share = ((size_ + threads - 1) / threads + page - 1) / page * page;
@@ -98,35 +139,11 @@ class PosixReadFile : public ReadFile {
   }
 
  private:
-  // A mapped file is wanted whole, at random places. From a cold page cache, a page at a time
-  // where it is wanted would wait on the disk for each one: the whole file is read in now, in
-  // order, on helper threads, so that the files mapped one after the other come in side by side
-  // instead of each waiting for the one before. A file of which a sample of pages is in the page
-  // cache already is taken as read: reading a cached file again would cost a copy of it.
-  void ReadWholeFileIn(const unsigned char* map) {
-    constexpr uint64_t kSamples = 64;
-    constexpr int kThreads = 2;
-    const uint64_t page = PageSize();
-    bool cached = true;
-    for (uint64_t i = 0; i < kSamples && cached; ++i) {
-      const uint64_t at = (size_ - 1) / kSamples * i / page * page;
-      unsigned char resident = 0;
-      cached = ::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) == 0 && (resident & 1);
-    }
-    if (!cached) read_ahead_.Start(fd_, size_, kThreads);
-  }
-
-  bool FitsInMemory() const {
-    static const uint64_t memory = PageSize() * static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
-    return size_ <= memory / 2;
-  }
-
   int fd_;
   uint64_t size_;
   std::string name_;
   const unsigned char* map_ = nullptr;
-  // Waited for by FillMapping, which is const like every read of the file.
-  mutable ReadAhead read_ahead_;
+  std::shared_ptr<ReadAhead> read_ahead_;  // while the file comes in, or null
 };
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -150,27 +167,44 @@ std::string PosixFileSystem::PathOf(const std::string& name) const {
   return directory_ == "." ? name : directory_ + "/" + name;
 }
 
+PosixFileSystem::~PosixFileSystem() = default;
+
 int PosixFileSystem::Open(const std::string& name, std::unique_ptr<ReadFile>* file) {
-  const std::string path = PathOf(name);
-  // Without access-time updates where the system allows it (the file's owner): a walk in index
-  // order reads every record on its own, and each read would otherwise check the access time.
-  // Without blocking, so that opening a FIFO that nobody writes does not wait.
-  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(path.c_str(), flags | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), flags);
-  if (fd < 0) return errno;
+  int fd;
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int error = errno;
-    ::close(fd);
-    return error;
+  if (int error = OpenPlainFile(PathOf(name), &fd, &st); error != 0) return error;
+  std::shared_ptr<ReadAhead> read_ahead;
+  for (const AheadOfOpen& ahead : ahead_of_open_) {
+    if (ahead.device == st.st_dev && ahead.inode == st.st_ino) read_ahead = ahead.reading;
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  }
-  *file = std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), name);
+  *file = std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(st.st_size), name,
+                                          std::move(read_ahead));
   return 0;
+}
+
+void PosixFileSystem::ReadIn(const std::vector<std::string>& names) {
+  std::vector<AheadOfOpen> kept;
+  for (const std::string& name : names) {
+    int fd;
+    struct stat st;
+    if (OpenPlainFile(PathOf(name), &fd, &st) != 0) continue;
+    auto same = [&st](const AheadOfOpen& a) {
+      return a.device == st.st_dev && a.inode == st.st_ino;
+    };
+    const auto before = std::find_if(ahead_of_open_.begin(), ahead_of_open_.end(), same);
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (std::any_of(kept.begin(), kept.end(), same)) {
+      // named twice
+    } else if (before != ahead_of_open_.end()) {
+      kept.push_back(std::move(*before));
+    } else if (FitsInMemory(size) && NotInPageCache(fd, size)) {
+      auto reading = std::make_shared<ReadAhead>();
+      reading->Start(fd, size);
+      kept.push_back({st.st_dev, st.st_ino, std::move(reading)});
+    }
+    ::close(fd);
+  }
+  ahead_of_open_ = std::move(kept);  // the readings no longer named, and not opened, stop
 }
 
 int PosixFileSystem::Replace(const std::string& name, std::string_view content) {

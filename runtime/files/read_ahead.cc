@@ -1,5 +1,7 @@
 #include "runtime/files/read_ahead.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,26 +20,36 @@ namespace {
 constexpr size_t kPiece = 128 * 1024;
 // No share smaller than this: a small file is read by one thread.
 constexpr uint64_t kLeastShare = 16 * 1024 * 1024;
+// A thread reads about this much at most, so that a large file is not left coming in a thread
+// at a time after the small ones beside it are in; but never more threads than this.
+constexpr uint64_t kMostShare = 128 * 1024 * 1024;
+constexpr uint64_t kMostThreads = 8;
 
 }  // namespace
 
-void ReadAhead::Start(int fd, uint64_t size, int threads) {
-  if (started_ || size == 0) return;
-  started_ = true;
-  const uint64_t wanted =
-      std::clamp<uint64_t>((size + kLeastShare - 1) / kLeastShare, 1, std::max(1, threads));
+ReadAhead::~ReadAhead() {
+  Stop();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ReadAhead::Start(int fd, uint64_t size) {
+  if (fd_ >= 0 || size == 0) return;
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return;  // no descriptor to spare: the pages fault in when they are read
+  const uint64_t most = std::clamp<uint64_t>((size + kMostShare - 1) / kMostShare, 2, kMostThreads);
+  const uint64_t wanted = std::clamp<uint64_t>((size + kLeastShare - 1) / kLeastShare, 1, most);
   const uint64_t share = ((size + wanted - 1) / wanted + kPiece - 1) / kPiece * kPiece;
   for (uint64_t from = 0; from < size; from += share) {
     const uint64_t to = std::min(size, from + share);
-    threads_.push_back(base::StartQuietThread([this, fd, from, to] { ReadShare(fd, from, to); }));
+    threads_.push_back(base::StartQuietThread([this, from, to] { ReadShare(from, to); }));
   }
 }
 
-void ReadAhead::ReadShare(int fd, uint64_t from, uint64_t to) {
+void ReadAhead::ReadShare(uint64_t from, uint64_t to) {
   const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
   for (uint64_t at = from; at < to && !stop_.load(std::memory_order_relaxed);) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(kPiece, to - at));
-    const ssize_t got = ::pread(fd, buffer.get(), length, static_cast<off_t>(at));
+    const ssize_t got = ::pread(fd_, buffer.get(), length, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;  // the file cut short, or a failed read: the rest faults in if read
     at += static_cast<uint64_t>(got);
@@ -53,6 +65,19 @@ void ReadAhead::Wait() {
 void ReadAhead::Stop() {
   stop_.store(true, std::memory_order_relaxed);
   Wait();
+}
+
+bool InPageCache(const unsigned char* map, uint64_t size) {
+  constexpr uint64_t kSamples = 64;
+  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  for (uint64_t i = 0; i < kSamples; ++i) {
+    const uint64_t at = (size - 1) / kSamples * i / page * page;
+    unsigned char resident = 0;
+    if (::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) != 0 || !(resident & 1)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace files

@@ -1,7 +1,7 @@
 // Reads a whole file that is not in the page cache into it, on helper threads that each read a
 // share of it in order, while the caller goes on: the files mapped one after the other then come
 // in from the disk side by side, and the caller waits only when it needs them. Used only by the
-// POSIX file system, for the files it maps.
+// POSIX file system, for the files it maps and those it is asked to read in ahead of an open.
 #pragma once
 
 #include <atomic>
@@ -16,11 +16,12 @@ class ReadAhead {
   ReadAhead() = default;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead() { Stop(); }
+  ~ReadAhead();
 
-  // Starts reading the first `size` bytes of the file `fd`: `threads` threads at most, a share
-  // each. Once only; `fd` stays open until the reading has ended.
-  void Start(int fd, uint64_t size, int threads);
+  // Starts reading the first `size` bytes of the file open as `fd`, through a descriptor of its
+  // own (the caller may close `fd`): a thread for each share, more of them for a larger file.
+  // Once only.
+  void Start(int fd, uint64_t size);
   // Waits until the whole file has been read (or a share ended early: a file cut short, a
   // failed read).
   void Wait();
@@ -28,11 +29,16 @@ class ReadAhead {
   void Stop();
 
  private:
-  void ReadShare(int fd, uint64_t from, uint64_t to);
+  void ReadShare(uint64_t from, uint64_t to);
 
-  bool started_ = false;
+  int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;
 };
+
+// True when a sample of the pages of the mapping `map` of a file of `size` bytes are all in the
+// page cache: the file is taken as read, since reading a cached file again would cost a copy of
+// it.
+bool InPageCache(const unsigned char* map, uint64_t size);
 
 }  // namespace files

@@ -2,6 +2,7 @@
 // as a file, listing by pattern in directory order, reading, and replacing a file as one step.
 // The rules shared by both sides run on the real directory and on the in-memory one alike.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,9 +183,10 @@ void DropFromPageCache(const std::string& name) {
   close(fd);
 }
 
-// A mapped file that is not in the page cache is read in on helper threads. Filled, the mapping
-// gives the file's bytes; a file cut short while it is read in, or closed before the reading
-// has ended, costs no fault and no wait.
+// A mapped file that is not in the page cache is read in on helper threads, from its mapping or
+// from a ReadIn before its open (ended, or not, before the open). Filled, the mapping gives the
+// file's bytes; a file cut short while it is read in, or closed before the reading has ended,
+// costs no fault and no wait.
 TEST(PosixFileSystemTest, AMappedFileNotInThePageCacheComesInWhole) {
   fixtures::ScratchDir dir;
   files::PosixFileSystem fs;
@@ -192,30 +194,65 @@ TEST(PosixFileSystemTest, AMappedFileNotInThePageCacheComesInWhole) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 23);
   fixtures::WriteBytes("T.DBF", bytes);
   enum Ending { kRead, kCut, kClosedAtOnce };
-  for (Ending ending : {kRead, kCut, kClosedAtOnce}) {
-    SCOPED_TRACE(ending);
-    if (ending == kCut) fixtures::WriteBytes("T.DBF", bytes);
-    DropFromPageCache("T.DBF");
-    std::unique_ptr<files::ReadFile> file;
-    ASSERT_EQ(fs.Open("T.DBF", &file), 0);
-    ASSERT_TRUE(file->Map());
-    if (ending == kClosedAtOnce) {
-      file.reset();
-      continue;
-    }
-    if (ending == kCut) {
-      ASSERT_EQ(truncate("T.DBF", 5000), 0);
-    }
-    file->FillMapping(4);
-    for (uint64_t at : {uint64_t{0}, uint64_t{4000}, uint64_t{17} << 20, bytes.size() - 8}) {
-      char piece[8] = {};
-      const bool held = ending == kRead || at + 8 <= 5000;
-      EXPECT_EQ(file->CopyMapped(at, 8, piece), held) << at;
-      if (held) {
-        EXPECT_EQ(std::string(piece, 8), bytes.substr(at, 8)) << at;
+  enum Start { kAtTheMapping, kAheadOfTheOpen, kAheadAndEnded };
+  for (Start start : {kAtTheMapping, kAheadOfTheOpen, kAheadAndEnded})
+    for (Ending ending : {kRead, kCut, kClosedAtOnce}) {
+      SCOPED_TRACE(testing::Message() << "start " << start << ", ending " << ending);
+      if (ending == kCut || start != kAtTheMapping) fixtures::WriteBytes("T.DBF", bytes);
+      DropFromPageCache("T.DBF");
+      if (start != kAtTheMapping) fs.ReadIn({"T.DBF", "NONE.DBF", "."});
+      if (start == kAheadAndEnded) fs.ReadIn({});
+      std::unique_ptr<files::ReadFile> file;
+      ASSERT_EQ(fs.Open("T.DBF", &file), 0);
+      fs.ReadIn({});  // the file opened keeps its reading
+      ASSERT_TRUE(file->Map());
+      if (ending == kClosedAtOnce) {
+        file.reset();
+        continue;
+      }
+      if (ending == kCut) {
+        ASSERT_EQ(truncate("T.DBF", 5000), 0);
+      }
+      file->FillMapping(4);
+      for (uint64_t at : {uint64_t{0}, uint64_t{4000}, uint64_t{17} << 20, bytes.size() - 8}) {
+        char piece[8] = {};
+        const bool held = ending == kRead || at + 8 <= 5000;
+        EXPECT_EQ(file->CopyMapped(at, 8, piece), held) << at;
+        if (held) {
+          EXPECT_EQ(std::string(piece, 8), bytes.substr(at, 8)) << at;
+        }
       }
     }
-  }
+}
+
+// True when every page of the file `name` is in the page cache.
+bool WhollyInPageCache(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  const size_t size = static_cast<size_t>(st.st_size);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return false;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((size + page - 1) / page);
+  const bool all =
+      mincore(map, size, resident.data()) == 0 &&
+      std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+  munmap(map, size);
+  return all;
+}
+
+// A file read in ahead of its open comes into memory while nothing else is asked of the program.
+TEST(PosixFileSystemTest, AFileReadInAheadComesIntoMemoryBeforeItsOpen) {
+  fixtures::ScratchDir dir;
+  files::PosixFileSystem fs;
+  fixtures::WriteBytes("T.DBF", std::string(24 * 1024 * 1024, 'x'));
+  DropFromPageCache("T.DBF");
+  fs.ReadIn({"T.DBF"});
+  bool in = false;
+  for (int tries = 0; tries < 3000 && !(in = WhollyInPageCache("T.DBF")); ++tries) usleep(10000);
+  EXPECT_TRUE(in);
 }
 
 TEST(PosixFileSystemTest, DirectoriesAndDanglingLinksDoNotCountLinksToFilesDo) {

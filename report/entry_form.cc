@@ -73,6 +73,13 @@ bool CheckIndexName(State& s, const std::string& name) {
   return ChooseIndexTag(s, typed, &s.MTAG);
 }
 
+// The files the names so far give are read into memory while the operator answers the rest: in
+// index order the open reads them whole before its first line.
+void ReadInAhead(State& s, const std::string& table_text, const std::string& index_text) {
+  s.table.ReadInAhead(console::NameOfCells(NameAnswer(table_text)),
+                      console::NameOfCells(NameAnswer(index_text)));
+}
+
 }  // namespace
 
 void EntryForm(State& s) {
@@ -120,9 +127,19 @@ void EntryForm(State& s) {
 
   console::Form form(screen, s.console.keyboard());
   form.Add({row + 2, col + 24, &table_text, "",
-            [&s](std::string& text) { return CHK4FILE(s, text, ".DBF", true); }, kNameColumns});
+            [&](std::string& text) {
+              if (!CHK4FILE(s, text, ".DBF", true)) return false;
+              ReadInAhead(s, text, index_text);
+              return true;
+            },
+            kNameColumns});
   form.Add({row + 4, col + 24, &index_text, "",
-            [&s](std::string& text) { return CheckIndexName(s, text); }, kNameColumns});
+            [&](std::string& text) {
+              if (!CheckIndexName(s, text)) return false;
+              ReadInAhead(s, table_text, text);
+              return true;
+            },
+            kNameColumns});
   form.Add({row + 6, col + 24, &s.MALL, "@! Y", nullptr});
   screen.SetCursorVisible(true);
   form.Read();

@@ -55,6 +55,7 @@ class Table::Impl {
   Impl(IndexKind kind, files::FileSystem& fs) : kind_(kind), fs_(fs) {}
 
   Status Open(std::string_view name, std::string_view index_name, std::string_view tag);
+  void ReadInAhead(std::string_view name, std::string_view index_name);
   // Finds and opens the index file `index_name` names.
   Status OpenIndexFile(std::string_view index_name, std::unique_ptr<files::ReadFile>* file,
                        IndexKind* kind);
@@ -138,6 +139,25 @@ Status Table::Impl::OpenIndexFile(std::string_view index_name,
   if (!s.ok()) return s;
   if (int error = fs_.Open(found, file); error != 0) return Status::OpenError(found, error);
   return Status::Ok();
+}
+
+void Table::Impl::ReadInAhead(std::string_view name, std::string_view index_name) {
+  std::vector<std::string> names;
+  std::unique_ptr<files::ReadFile> dbf;
+  DbfHeader header;
+  std::string found;
+  IndexKind kind = kind_;
+  if (!base::IsBlank(index_name) && OpenByName(fs_, FormFileName(name, ".DBF"), &dbf).ok() &&
+      ReadDbfHeader(*dbf, &header).ok() &&
+      FindIndexFile(fs_, kind_, index_name, &found, &kind).ok()) {
+    names.push_back(dbf->name());
+    names.push_back(found);
+    if (header.memo != MemoKind::kNone &&
+        FindMemoFile(fs_, dbf->name(), header.memo, &found).ok()) {
+      names.push_back(found);
+    }
+  }
+  fs_.ReadIn(names);
 }
 
 Status Table::Impl::Open(std::string_view name, std::string_view index_name, std::string_view tag) {
@@ -380,9 +400,14 @@ Table::~Table() = default;
 Status Table::Open(std::string_view name, std::string_view index_name, std::string_view tag) {
   Close();
   Status s = impl_->Open(name, index_name, tag);
+  impl_->fs_.ReadIn({});  // a file opened keeps its own reading in going
   if (!s.ok()) Close();
   current_ = impl_->record_;
   return s;
+}
+
+void Table::ReadInAhead(std::string_view name, std::string_view index_name) {
+  impl_->ReadInAhead(name, index_name);
 }
 
 void Table::Close() {

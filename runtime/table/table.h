@@ -82,6 +82,13 @@ class Table {
   Status Open(std::string_view name, std::string_view index_name, std::string_view tag = "");
   void Close();
   bool IsOpen() const;
+  // Starts reading into memory, on helper threads, the files that Open(name, index_name) reads
+  // whole before its first record: in index order the table, its memo file and the index; none
+  // in record order, whose reads keep ahead of the disk as they go. For the time an operator
+  // still answers before the open. Replaces any such reading asked for before; files that cannot
+  // be found or read are passed over quietly (Open says what is wrong with them). Open ends the
+  // readings of the files it did not open.
+  void ReadInAhead(std::string_view name, std::string_view index_name);
 
   // Records marked deleted are passed over by every positioning when this is on (the default).
   void SetDeletedHidden(bool hidden);

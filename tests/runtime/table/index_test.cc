@@ -124,4 +124,39 @@ TEST(IndexTest, IndexOfTheOtherKindIsNotLookedFor) {
   EXPECT_EQ(s.file(), "Y.NTX");
 }
 
+// What is read in ahead of an open: in index order the table, the index and the memo file, as
+// the directory spells them; nothing in record order or when a file is missing. The open ends
+// every reading ahead (the files it opened keep theirs).
+TEST(IndexTest, ReadsInAheadTheFilesAnOpenInIndexOrderReadsWhole) {
+  files::MemoryFileSystem memory;
+  fixtures::WriteTable("Memo.DBF", {{"A", 'C', 1}, {"M", 'M', 10}}, {{false, {"a", "text"}}},
+                       &memory);
+  fixtures::WriteNtx("Memo.NTX", "A", 1, {{"a", 1}}, 0, &memory);
+  fixtures::WriteTable("PLAIN.DBF", {{"A", 'C', 1}}, {{false, {"a"}}}, &memory);
+  fixtures::WriteNtx("PLAIN.NTX", "A", 1, {{"a", 1}}, 0, &memory);
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* table;
+    const char* index;
+    Names read_in;
+  };
+  const Case cases[] = {
+      {"memo", "memo", {"Memo.DBF", "Memo.NTX", "Memo.DBT"}},
+      {"PLAIN", "PLAIN.NTX", {"PLAIN.DBF", "PLAIN.NTX"}},
+      {"memo", "  ", {}},
+      {"memo", "NONE", {}},
+      {"NONE", "memo", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " / " + c.index);
+    Table t(IndexKind::kNtx, memory);
+    memory.read_in.clear();
+    t.ReadInAhead(c.table, c.index);
+    ASSERT_EQ(memory.read_in.size(), 1u);
+    EXPECT_EQ(memory.read_in[0], c.read_in);
+    t.Open(c.table, c.index);
+    EXPECT_EQ(memory.read_in.back(), Names{});
+  }
+}
+
 }  // namespace

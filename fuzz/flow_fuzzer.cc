@@ -7,7 +7,7 @@
 //     ready with no keys typed: the whole of it; after a confirmed cancel its beginning up to a
 //     line end and the final CR LF; a beginning of it when the program stopped with an error;
 //   - the settings file is the old one or a whole new one;
-//   - no name outside the current directory was opened or written.
+//   - no name outside the current directory was opened, read in or written.
 //
 // Input layout (little-endian):
 //   byte 0   flags: bit 0 NDX build (else NTX), bit 1 a settings file, bit 2 writing the settings
@@ -306,6 +306,11 @@ void CheckNames(const files::MemoryFileSystem& files) {
   }
   for (const std::string& name : files.replaced) {
     if (!InCurrentDirectory(name)) Broken("a name outside the current directory was written");
+  }
+  for (const std::vector<std::string>& names : files.read_in) {
+    for (const std::string& name : names) {
+      if (!InCurrentDirectory(name)) Broken("a name outside the current directory was read in");
+    }
   }
 }
 

@@ -36,6 +36,7 @@ files::MemoryFileSystem& DirectoryForInput() {
   files::MemoryFileSystem& directory = Directory();
   directory.opened.clear();
   directory.replaced.clear();
+  directory.read_in.clear();
   return directory;
 }
 

@@ -184,6 +184,14 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     file->Map();
     dbf_->Map();
     if (memo_) memo_->Map();
+    // The table's and the memo file's page tables are filled while the index is checked.
+    std::thread fills = base::StartQuietThread([this] { FillMappings(); });
+    struct JoinAtEnd {
+      std::thread& thread;
+      ~JoinAtEnd() {
+        if (thread.joinable()) thread.join();
+      }
+    } join_fills{fills};
     std::unique_ptr<IndexCursor> cursor;
     s = OpenIndexCursor(kind, std::move(file), tag, &cursor);
     if (!s.ok()) return s;
@@ -191,7 +199,7 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     s = CheckKeyFields(cursor->key_expression(), header_.all_names, dbf_->name(),
                        cursor->file().name());
     if (!s.ok()) return s;
-    FillMappings();
+    fills.join();
     StartBatch(std::move(cursor));
   }
   records_.Reset(dbf_.get(), header_);

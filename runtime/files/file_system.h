@@ -58,6 +58,9 @@ class ReadFile {
   // reads at random places then find their pages mapped instead of faulting them in a few at a
   // time. Nothing otherwise, or when the system cannot.
   virtual void FillMapping(int /*threads*/) const {}
+  // Ends a FillMapping under way on another thread as soon as it can: a file still being read in
+  // is read no further, and is not filled. For an open that fails while its files are filled.
+  virtual void EndFill() const {}
 };
 
 class FileSystem {

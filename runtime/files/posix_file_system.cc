@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +116,7 @@ class PosixReadFile : public ReadFile {
   void FillMapping(int threads) const override {
     if (map_ == nullptr || !FitsInMemory(size_)) return;
     if (read_ahead_ != nullptr) read_ahead_->Wait();  // a file being read in is filled once in
+    if (fill_ended_.load(std::memory_order_relaxed)) return;
     const uint64_t page = PageSize();
     threads = std::max(1, threads);
     const uint64_t share = ((size_ + threads - 1) / threads + page - 1) / page * page;
@@ -131,6 +133,10 @@ class PosixReadFile : public ReadFile {
     fill(0);
     for (std::thread& helper : helpers) helper.join();
   }
+  void EndFill() const override {
+    fill_ended_.store(true, std::memory_order_relaxed);
+    if (read_ahead_ != nullptr) read_ahead_->EndSoon();
+  }
   void Prefetch(uint64_t offset, size_t length) const override {
     if (map_ == nullptr || offset >= size_) return;
     const uint64_t end = std::min<uint64_t>(size_, offset + length);
@@ -144,6 +150,7 @@ class PosixReadFile : public ReadFile {
   std::string name_;
   const unsigned char* map_ = nullptr;
   std::shared_ptr<ReadAhead> read_ahead_;  // while the file comes in, or null
+  mutable std::atomic<bool> fill_ended_{false};
 };
 
 int WriteAll(int fd, std::string_view bytes) {

@@ -63,7 +63,7 @@ void ReadAhead::Wait() {
 }
 
 void ReadAhead::Stop() {
-  stop_.store(true, std::memory_order_relaxed);
+  EndSoon();
   Wait();
 }
 

@@ -27,6 +27,9 @@ class ReadAhead {
   void Wait();
   // Ends the reading at the next piece of each share, and waits for that.
   void Stop();
+  // Ends the reading at the next piece of each share without waiting: Wait, on any one thread,
+  // then returns soon.
+  void EndSoon() { stop_.store(true, std::memory_order_relaxed); }
 
  private:
   void ReadShare(uint64_t from, uint64_t to);

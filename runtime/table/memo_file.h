@@ -38,6 +38,7 @@ class MemoFile {
   void Map() { mapped_file().Map(); }
   // Fills the mapping's page tables now (see ReadFile::FillMapping).
   void FillMapping(int threads) { mapped_file().FillMapping(threads); }
+  void EndFill() { mapped_file().EndFill(); }
   // Asks for the start of the memo at `block` to be fetched into the processor's cache, for a
   // Read soon after (index order); nothing when the file is not mapped.
   void Prefetch(uint64_t block) { mapped_file().Prefetch(block * block_size(), kPrefetchBytes); }

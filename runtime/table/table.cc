@@ -184,14 +184,19 @@ Status Table::Impl::Open(std::string_view name, std::string_view index_name, std
     file->Map();
     dbf_->Map();
     if (memo_) memo_->Map();
-    // The table's and the memo file's page tables are filled while the index is checked.
+    // The table's and the memo file's page tables are filled while the index is checked; an
+    // index found damaged or made for another table ends the fills (and the files' reading in).
     std::thread fills = base::StartQuietThread([this] { FillMappings(); });
-    struct JoinAtEnd {
+    struct EndFills {
+      Impl& impl;
       std::thread& thread;
-      ~JoinAtEnd() {
-        if (thread.joinable()) thread.join();
+      ~EndFills() {
+        if (!thread.joinable()) return;
+        impl.dbf_->EndFill();
+        if (impl.memo_) impl.memo_->EndFill();
+        thread.join();
       }
-    } join_fills{fills};
+    } end_fills{*this, fills};
     std::unique_ptr<IndexCursor> cursor;
     s = OpenIndexCursor(kind, std::move(file), tag, &cursor);
     if (!s.ok()) return s;

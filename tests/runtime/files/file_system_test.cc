@@ -185,18 +185,19 @@ void DropFromPageCache(const std::string& name) {
 
 // A mapped file that is not in the page cache is read in on helper threads, from its mapping or
 // from a ReadIn before its open (ended, or not, before the open). Filled, the mapping gives the
-// file's bytes; a file cut short while it is read in, or closed before the reading has ended,
-// costs no fault and no wait.
+// file's bytes, also when its fill was ended while it came in (its pages then fault in as they
+// are read); a file cut short while it is read in, or closed before the reading has ended, costs
+// no fault and no wait.
 TEST(PosixFileSystemTest, AMappedFileNotInThePageCacheComesInWhole) {
   fixtures::ScratchDir dir;
   files::PosixFileSystem fs;
   std::string bytes(40 * 1024 * 1024 + 100, '\0');  // more than one helper's share
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 23);
   fixtures::WriteBytes("T.DBF", bytes);
-  enum Ending { kRead, kCut, kClosedAtOnce };
+  enum Ending { kRead, kFillEnded, kCut, kClosedAtOnce };
   enum Start { kAtTheMapping, kAheadOfTheOpen, kAheadAndEnded };
   for (Start start : {kAtTheMapping, kAheadOfTheOpen, kAheadAndEnded})
-    for (Ending ending : {kRead, kCut, kClosedAtOnce}) {
+    for (Ending ending : {kRead, kFillEnded, kCut, kClosedAtOnce}) {
       SCOPED_TRACE(testing::Message() << "start " << start << ", ending " << ending);
       if (ending == kCut || start != kAtTheMapping) fixtures::WriteBytes("T.DBF", bytes);
       DropFromPageCache("T.DBF");
@@ -213,10 +214,11 @@ TEST(PosixFileSystemTest, AMappedFileNotInThePageCacheComesInWhole) {
       if (ending == kCut) {
         ASSERT_EQ(truncate("T.DBF", 5000), 0);
       }
+      if (ending == kFillEnded) file->EndFill();
       file->FillMapping(4);
       for (uint64_t at : {uint64_t{0}, uint64_t{4000}, uint64_t{17} << 20, bytes.size() - 8}) {
         char piece[8] = {};
-        const bool held = ending == kRead || at + 8 <= 5000;
+        const bool held = ending != kCut || at + 8 <= 5000;
         EXPECT_EQ(file->CopyMapped(at, 8, piece), held) << at;
         if (held) {
           EXPECT_EQ(std::string(piece, 8), bytes.substr(at, 8)) << at;

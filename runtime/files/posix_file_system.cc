@@ -201,9 +201,9 @@ void PosixFileSystem::ReadIn(const std::vector<std::string>& names) {
     const auto before = std::find_if(ahead_of_open_.begin(), ahead_of_open_.end(), same);
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (std::any_of(kept.begin(), kept.end(), same)) {
-      // named twice
+      // named twice: read once
     } else if (before != ahead_of_open_.end()) {
-      kept.push_back(std::move(*before));
+      kept.push_back(std::move(*before));  // still coming in, or in
     } else if (FitsInMemory(size) && NotInPageCache(fd, size)) {
       auto reading = std::make_shared<ReadAhead>();
       reading->Start(fd, size);

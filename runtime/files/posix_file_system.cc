@@ -51,6 +51,22 @@ int OpenPlainFile(const std::string& path, int* fd, struct stat* st) {
   return error;
 }
 
+// True when a sample of the pages of the mapping `map` of a file of `size` bytes are all in the
+// page cache: the file is taken as read, since reading a cached file again would cost a copy of
+// it.
+bool InPageCache(const unsigned char* map, uint64_t size) {
+  constexpr uint64_t kSamples = 64;
+  const uint64_t page = PageSize();
+  for (uint64_t i = 0; i < kSamples; ++i) {
+    const uint64_t at = (size - 1) / kSamples * i / page * page;
+    unsigned char resident = 0;
+    if (::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) != 0 || !(resident & 1)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // True when the file open as `fd`, of `size` bytes, is not yet in the page cache.
 bool NotInPageCache(int fd, uint64_t size) {
   if (size == 0 || size > SIZE_MAX) return false;

@@ -1,7 +1,6 @@
 #include "runtime/files/read_ahead.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,19 +64,6 @@ void ReadAhead::Wait() {
 void ReadAhead::Stop() {
   EndSoon();
   Wait();
-}
-
-bool InPageCache(const unsigned char* map, uint64_t size) {
-  constexpr uint64_t kSamples = 64;
-  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  for (uint64_t i = 0; i < kSamples; ++i) {
-    const uint64_t at = (size - 1) / kSamples * i / page * page;
-    unsigned char resident = 0;
-    if (::mincore(const_cast<unsigned char*>(map) + at, 1, &resident) != 0 || !(resident & 1)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace files

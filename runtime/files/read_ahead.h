@@ -39,9 +39,4 @@ class ReadAhead {
   std::vector<std::thread> threads_;
 };
 
-// True when a sample of the pages of the mapping `map` of a file of `size` bytes are all in the
-// page cache: the file is taken as read, since reading a cached file again would cost a copy of
-// it.
-bool InPageCache(const unsigned char* map, uint64_t size);
-
 }  // namespace files

@@ -13,10 +13,15 @@ namespace {
 // The places of a table are sorted into this many buckets: enough that a bucket's records lie
 // close together, few enough that the counting sort's table stays in the cache.
 constexpr size_t kBuckets = 4096;
+// How many records ahead of the one whose memos are listed their memo fields are asked for.
+constexpr size_t kListAhead = 16;
 // How many records ahead of the memo reads their memos are asked for.
 constexpr size_t kMemoAhead = 16;
 // How many entries ahead of the one handed on their records are asked for.
 constexpr size_t kHandAhead = 32;
+// How many records ahead of the one marked their words of the marks are asked for: the marks of
+// a large table do not stay in the cache, and a batch's records touch them a word apart.
+constexpr size_t kMarkAhead = 16;
 // How much of the memo texts of those records is asked for.
 constexpr size_t kHandAheadMemoBytes = 2048;
 
@@ -185,6 +190,9 @@ void IndexBatch::Take(Batch& batch) {
   const size_t held = batch.held;
   const size_t length = layout_.record_length;
   for (size_t j = 0; j < held; ++j) {
+    if (j + kMarkAhead < held) {
+      __builtin_prefetch(&given_[(batch.entries[batch.order[j + kMarkAhead]] - 1) / 64], 1);
+    }
     const size_t i = batch.order[j];
     const uint32_t at = batch.entries[i] - 1;
     const uint64_t bit = uint64_t{1} << (at % 64);
@@ -204,7 +212,6 @@ void IndexBatch::Take(Batch& batch) {
       if (copied) batch.flags[batch.order[j]] |= kCopied;
     }
   }
-  if (!memo_fields_.empty()) ListMemos(batch);
 }
 
 void IndexBatch::ListMemos(Batch& batch) {
@@ -213,6 +220,13 @@ void IndexBatch::ListMemos(Batch& batch) {
   const size_t length = layout_.record_length;
   size_t wanted = 0;
   for (size_t j = 0; j < batch.held; ++j) {
+    // The records were written on the reader's processor: asked for some way ahead, they come
+    // from there while these are read.
+    if (j + kListAhead < batch.held) {
+      const unsigned char* ahead = batch.records.get() + batch.order[j + kListAhead] * length;
+      __builtin_prefetch(ahead);
+      for (const MemoField& field : memo_fields_) __builtin_prefetch(ahead + field.offset);
+    }
     const size_t i = batch.order[j];
     const unsigned char* record = batch.records.get() + i * length;
     if (batch.flags[i] != kCopied || (deleted_hidden_ && record[0] == '*')) continue;
@@ -229,6 +243,7 @@ void IndexBatch::ListMemos(Batch& batch) {
 }
 
 void IndexBatch::TakeMemos(Batch& batch) {
+  ListMemos(batch);
   std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * memo_fields_.size(),
             MemoSlot());
   batch.memo_used = 0;

@@ -156,13 +156,13 @@ class IndexBatch {
   // on each, and passes it on to `next`, until the last batch or the stop.
   template <typename Work>
   void Pass(Stage stage, Stage next, Work work);
-  // The reader thread's work: takes the next entries from the cursor into `batch`, copies their
-  // records, and lists the memos they name.
+  // The reader thread's work: takes the next entries from the cursor into `batch` and copies
+  // their records.
   void Take(Batch& batch);
-  // Lists the memos of `batch`'s records to read, from the records just copied (still in this
-  // processor's cache).
+  // Lists the memos of `batch`'s records to read, from the records copied. On the memo thread:
+  // the reader is the busier of the two.
   void ListMemos(Batch& batch);
-  // The memo thread's work: copies the memo texts of `batch`'s records.
+  // The memo thread's work: lists and copies the memo texts of `batch`'s records.
   void TakeMemos(Batch& batch);
   // Sorts the entries of `batch` whose records the file holds by their place in it, into
   // batch.order and batch.held.

@@ -171,7 +171,6 @@ MemoRead IndexBatch::ReadMemo(uint64_t block, std::string_view* text, std::strin
 void IndexBatch::Take(Batch& batch) {
   batch.count = 0;
   batch.held = 0;
-  batch.memo_wanted = 0;
   while (batch.count < capacity_ && !ended_ && status_.ok()) {
     uint32_t recno = 0;
     bool end = false;
@@ -214,7 +213,7 @@ void IndexBatch::Take(Batch& batch) {
   }
 }
 
-void IndexBatch::ListMemos(Batch& batch) {
+size_t IndexBatch::ListMemos(Batch& batch) {
   // In file order; none for a repeat, a record not copied, or one deleted and hidden.
   const size_t fields = memo_fields_.size();
   const size_t length = layout_.record_length;
@@ -239,11 +238,11 @@ void IndexBatch::ListMemos(Batch& batch) {
       }
     }
   }
-  batch.memo_wanted = wanted;
+  return wanted;
 }
 
 void IndexBatch::TakeMemos(Batch& batch) {
-  ListMemos(batch);
+  const size_t wanted = ListMemos(batch);
   std::fill(batch.memos.begin(), batch.memos.begin() + batch.count * memo_fields_.size(),
             MemoSlot());
   batch.memo_used = 0;
@@ -252,7 +251,6 @@ void IndexBatch::TakeMemos(Batch& batch) {
   // reader is the batch's while it reads (the walk reads from it only a memo too long for a
   // batch).
   const MemoToRead* reads = batch.memo_reads.data();
-  const size_t wanted = batch.memo_wanted;
   std::lock_guard<std::mutex> memo_file(memo_lock_);
   for (size_t w = 0; w < wanted; ++w) {
     if (w + kMemoAhead < wanted) memo_->Prefetch(reads[w + kMemoAhead].block);

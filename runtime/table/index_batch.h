@@ -132,10 +132,9 @@ class IndexBatch {
     // The records and memo texts are not cleared when allocated: each byte is written before it
     // is read, and pages not yet written cost nothing.
     std::unique_ptr<unsigned char[]> records;
-    std::vector<MemoToRead> memo_reads;  // in file order: memo_wanted of them
-    size_t memo_wanted = 0;
-    std::vector<MemoSlot> memos;        // per entry and memo field
-    std::unique_ptr<char[]> memo_text;  // kMemoBytes, when the table has memo fields
+    std::vector<MemoToRead> memo_reads;  // in file order, as listed
+    std::vector<MemoSlot> memos;         // per entry and memo field
+    std::unique_ptr<char[]> memo_text;   // kMemoBytes, when the table has memo fields
     size_t memo_used = 0;
     std::vector<std::string> rules;
     size_t count = 0;   // entries in the batch
@@ -159,9 +158,9 @@ class IndexBatch {
   // The reader thread's work: takes the next entries from the cursor into `batch` and copies
   // their records.
   void Take(Batch& batch);
-  // Lists the memos of `batch`'s records to read, from the records copied. On the memo thread:
-  // the reader is the busier of the two.
-  void ListMemos(Batch& batch);
+  // Lists the memos of `batch`'s records to read into batch.memo_reads, from the records copied,
+  // and returns how many. On the memo thread: the reader is the busier of the two.
+  size_t ListMemos(Batch& batch);
   // The memo thread's work: lists and copies the memo texts of `batch`'s records.
   void TakeMemos(Batch& batch);
   // Sorts the entries of `batch` whose records the file holds by their place in it, into
